@@ -1,0 +1,17 @@
+# Warnings are errors on GCC; sources name themselves relative to the project root, so no
+# path of the build machine reaches a binary, a report or a failure message.
+add_library(project_options INTERFACE)
+target_compile_options(project_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+  $<$<CXX_COMPILER_ID:GNU>:-Werror>
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+target_include_directories(project_options INTERFACE
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
+
+# Executables carry their C++ runtime: start-up is cheaper and the Windows build needs no DLLs.
+function(project_static_runtime target)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()

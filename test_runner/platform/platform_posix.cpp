@@ -1,0 +1,334 @@
+#include "test_runner/platform/platform.hpp"
+#include "test_runner/records/utf8.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
+
+namespace test_runner::platform {
+
+namespace {
+
+IoError io_error_from_errno(int code) {
+    IoErrorKind kind = IoErrorKind::Other;
+    if (code == ENOENT) {
+        kind = IoErrorKind::NotFound;
+    } else if (code == EPIPE) {
+        kind = IoErrorKind::BrokenPipe;
+    }
+    return IoError{kind, std::string(std::strerror(code)) + " (os error " + std::to_string(code) +
+                             ")"};
+}
+
+IoResult write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::unexpected(io_error_from_errno(errno));
+        }
+        if (written == 0) {
+            return std::unexpected(IoError{IoErrorKind::Other, "failed to write whole buffer"});
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+bool valid_text(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t length = utf8_sequence_length(bytes);
+        if (length == 0) {
+            return false;
+        }
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
+// glibc hands argc and argv to initialisers, which lets the runner read its arguments without
+// the suite passing them on.
+int saved_argc = 0;
+char** saved_argv = nullptr;
+
+void save_arguments(int argc, char** argv, char**) {
+    saved_argc = argc;
+    saved_argv = argv;
+}
+
+[[gnu::used, gnu::section(".init_array")]] void (*const save_arguments_entry)(int, char**,
+                                                                           char**) =
+    &save_arguments;
+
+} // namespace
+
+void prepare_process() { std::signal(SIGPIPE, SIG_IGN); }
+
+void exit_process(int status) { std::_Exit(status); }
+
+std::expected<std::vector<std::string>, std::string> process_arguments() {
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(std::max(saved_argc, 0)));
+    for (int i = 0; i < saved_argc; ++i) {
+        arguments.emplace_back(saved_argv[i]);
+    }
+    return arguments;
+}
+
+std::optional<std::string> env_text(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || !valid_text(value)) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::optional<std::string> home_directory() {
+    if (auto profile = env_text("USERPROFILE")) {
+        return profile;
+    }
+    return env_text("HOME");
+}
+
+unsigned processor_count() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) {
+            return static_cast<unsigned>(count);
+        }
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 0U;
+}
+
+IoResult write_stdout(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }
+
+IoResult write_stderr(std::string_view bytes) { return write_all(STDERR_FILENO, bytes); }
+
+bool stdout_has_console_mode() { return ::isatty(STDOUT_FILENO) == 1; }
+
+std::optional<std::string> stdout_pipe_name() { return std::nullopt; }
+
+std::optional<std::uint16_t> stdout_console_attributes() { return std::nullopt; }
+
+void set_stdout_console_attributes(std::uint16_t) {}
+
+std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(::syscall(SYS_gettid)); }
+
+void set_current_thread_name(std::string_view name) {
+    // The kernel keeps 15 bytes; cut at a character boundary so the name stays text.
+    std::size_t length = 0;
+    while (length < name.size()) {
+        const std::size_t next = std::max<std::size_t>(utf8_sequence_length(name.substr(length)), 1);
+        if (length + next > 15) {
+            break;
+        }
+        length += next;
+    }
+    const std::string shortened(name.substr(0, length));
+    ::pthread_setname_np(::pthread_self(), shortened.c_str());
+}
+
+// --- threads ------------------------------------------------------------------------------
+
+namespace {
+
+// Stacks that the runner owns. glibc releases a stack it allocated itself when its thread
+// exits, which costs every CPU a TLB flush; a stack handed back here is reused instead.
+class StackPool {
+public:
+    struct Stack {
+        void* base = nullptr; // start of the mapping, guard page included
+        std::size_t mapped = 0;
+        std::size_t usable = 0;
+    };
+
+    std::expected<Stack, int> take(std::size_t size) {
+        {
+            const std::lock_guard lock(mutex_);
+            const auto found = std::find_if(free_.begin(), free_.end(),
+                                            [&](const Stack& s) { return s.usable == size; });
+            if (found != free_.end()) {
+                const Stack stack = *found;
+                *found = free_.back();
+                free_.pop_back();
+                return stack;
+            }
+        }
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t mapped = size + page;
+        void* base = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (base == MAP_FAILED) {
+            return std::unexpected(errno);
+        }
+        ::mprotect(base, page, PROT_NONE); // guard page below the stack
+        return Stack{base, mapped, size};
+    }
+
+    void give_back(const Stack& stack) {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(stack);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Stack> free_;
+};
+
+StackPool& stack_pool() {
+    static StackPool* pool = new StackPool(); // never destroyed: workers may outlive main
+    return *pool;
+}
+
+std::size_t round_stack_size(std::size_t requested) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t minimum = std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024);
+    const std::size_t size = std::max(requested, minimum);
+    return (size + page - 1) / page * page;
+}
+
+} // namespace
+
+struct Thread::State {
+    std::move_only_function<void()> body;
+    bool panicked = false;
+    pthread_t handle{};
+    StackPool::Stack stack;
+};
+
+namespace {
+
+void* thread_main(void* argument) {
+    auto* state = static_cast<Thread::State*>(argument);
+    try {
+        state->body();
+    } catch (...) {
+        state->panicked = true;
+    }
+    state->body = nullptr; // release what the body holds before the joiner looks
+    return nullptr;
+}
+
+} // namespace
+
+Thread::Thread(Thread&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    if (this != &other) {
+        if (state_ != nullptr) {
+            join();
+        }
+        state_ = std::exchange(other.state_, nullptr);
+    }
+    return *this;
+}
+
+Thread::~Thread() {
+    if (state_ != nullptr) {
+        // An unjoined thread may still run on its stack: let it go and keep the stack.
+        ::pthread_detach(state_->handle);
+        state_ = nullptr;
+    }
+}
+
+bool Thread::join() {
+    State* state = std::exchange(state_, nullptr);
+    if (state == nullptr) {
+        return false;
+    }
+    ::pthread_join(state->handle, nullptr);
+    const bool panicked = state->panicked;
+    stack_pool().give_back(state->stack);
+    delete state;
+    return panicked;
+}
+
+std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
+                                               std::move_only_function<void()> body) {
+    const std::size_t size = round_stack_size(stack_size);
+    auto stack = stack_pool().take(size);
+    if (!stack) {
+        return std::unexpected(SpawnError{stack.error() == EAGAIN || stack.error() == ENOMEM,
+                                          io_error_from_errno(stack.error()).message});
+    }
+    auto* state = new Thread::State{std::move(body), false, {}, *stack};
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    ::pthread_attr_setstack(&attributes, static_cast<char*>(stack->base) + page, size);
+    const int code = ::pthread_create(&state->handle, &attributes, &thread_main, state);
+    ::pthread_attr_destroy(&attributes);
+    if (code != 0) {
+        stack_pool().give_back(state->stack);
+        delete state;
+        return std::unexpected(SpawnError{code == EAGAIN, io_error_from_errno(code).message});
+    }
+    return Thread(state);
+}
+
+// --- files --------------------------------------------------------------------------------
+
+std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return std::unexpected(io_error_from_errno(errno));
+    }
+    return OutputFile(fd);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (handle_ >= 0) {
+            ::close(static_cast<int>(handle_));
+        }
+        handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+    }
+}
+
+IoResult OutputFile::write(std::string_view bytes) {
+    return write_all(static_cast<int>(handle_), bytes);
+}
+
+// --- diagnostics --------------------------------------------------------------------------
+
+std::string capture_backtrace() {
+    void* frames[128];
+    const int count = ::backtrace(frames, 128);
+    char** symbols = ::backtrace_symbols(frames, count);
+    std::string text = "stack backtrace:\n";
+    for (int i = 0; i < count; ++i) {
+        text += "  " + std::to_string(i) + ": ";
+        text += symbols != nullptr ? symbols[i] : "<unknown>";
+        text += '\n';
+    }
+    std::free(symbols);
+    return text;
+}
+
+} // namespace test_runner::platform

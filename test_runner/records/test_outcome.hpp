@@ -1,0 +1,44 @@
+#pragma once
+
+#include "test_runner/records/durations.hpp"
+#include "test_runner/records/test_descriptor.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace test_runner {
+
+// The result kind of one finished case; message is read only for FailedWithMessage.
+struct TestOutcome {
+    enum class Kind : std::uint8_t { Ok, Failed, FailedWithMessage, Ignored, TimeLimitExceeded };
+
+    Kind kind = Kind::Ok;
+    std::string message;
+
+    static TestOutcome ok() { return {Kind::Ok, {}}; }
+    static TestOutcome failed() { return {Kind::Failed, {}}; }
+    static TestOutcome failed_with_message(std::string m) {
+        return {Kind::FailedWithMessage, std::move(m)};
+    }
+    static TestOutcome ignored() { return {Kind::Ignored, {}}; }
+    static TestOutcome time_limit_exceeded() { return {Kind::TimeLimitExceeded, {}}; }
+
+    // Failed, FailedWithMessage and TimeLimitExceeded count as failures of the run.
+    bool is_failure() const {
+        return kind == Kind::Failed || kind == Kind::FailedWithMessage ||
+               kind == Kind::TimeLimitExceeded;
+    }
+    friend bool operator==(const TestOutcome&, const TestOutcome&) = default;
+};
+
+// What a case's worker hands back to the runner's thread over the results channel.
+struct CaseResult {
+    std::uint64_t case_id = 0;
+    TestDescriptor descriptor;
+    TestOutcome outcome;
+    std::optional<Duration> exec_time; // only with timing on; never for ignored cases
+    std::string output;                // captured bytes; empty without capture
+};
+
+} // namespace test_runner

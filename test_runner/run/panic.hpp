@@ -1,0 +1,56 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+namespace test_runner {
+
+// Where a panic began: a path relative to the project root, a line and a column.
+struct PanicLocation {
+    std::string_view file;
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+
+    static PanicLocation from(const std::source_location& where) {
+        return {where.file_name(), where.line(), where.column()};
+    }
+};
+
+// The exception that carries a panic out of a case. It deliberately does not derive from
+// std::exception, so that a case's own catch (const std::exception&) cannot swallow it.
+class Panic {
+public:
+    explicit Panic(std::any payload) : payload_(std::move(payload)) {}
+
+    const std::any& payload() const { return payload_; }
+
+private:
+    std::any payload_;
+};
+
+// The payload's text when it is a text (std::string or const char*), else nothing.
+std::optional<std::string_view> payload_text(const std::any& payload);
+
+// A readable name of the payload's type, for reports about payloads that are not text.
+std::string payload_type_name(const std::any& payload);
+
+// Writes the failure report through the process-wide failure hook, then throws Panic with the
+// message as payload.
+[[noreturn]] void panic(std::string message,
+                        std::source_location where = std::source_location::current());
+[[noreturn]] void panic_at(std::string message, PanicLocation where);
+
+// The same with a payload of any type; the report then names the payload's type.
+[[noreturn]] void panic_any_at(std::any payload, PanicLocation where);
+
+template <class T>
+[[noreturn]] void panic_any(T payload, std::source_location where = std::source_location::current()) {
+    panic_any_at(std::any(std::move(payload)), PanicLocation::from(where));
+}
+
+} // namespace test_runner

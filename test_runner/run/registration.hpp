@@ -1,0 +1,97 @@
+#pragma once
+
+#include "test_runner/records/test_descriptor.hpp"
+
+#include <initializer_list>
+#include <optional>
+#include <source_location>
+#include <string_view>
+#include <vector>
+
+namespace test_runner {
+
+// A modifier of a case being registered.
+using CaseFlag = void (*)(TestDescriptor&);
+
+namespace flags {
+// Marks the case ignored; only --ignored or --include-ignored run it.
+inline void ignore(TestDescriptor& d) { d.ignore = true; }
+// The case passes only when it panics.
+inline void should_panic(TestDescriptor& d) { d.should_panic = PanicExpectation::expected(); }
+inline void unit(TestDescriptor& d) { d.case_kind = CaseKind::Unit; }
+inline void integration(TestDescriptor& d) { d.case_kind = CaseKind::Integration; }
+inline void doctest(TestDescriptor& d) { d.case_kind = CaseKind::Doctest; }
+inline void unknown_kind(TestDescriptor& d) { d.case_kind = CaseKind::Unknown; }
+} // namespace flags
+
+// Collects the cases that registrations add during static initialisation.
+class CaseRegistry {
+public:
+    static CaseRegistry& instance();
+
+    void add(const TestDescriptor& descriptor);
+    // The registered cases in ascending byte order of their names.
+    Registry cases();
+
+private:
+    std::vector<TestDescriptor> cases_;
+    bool sorted_ = true;
+};
+
+// Adds one case at static initialisation; the span is where the case's name is written.
+struct Registration {
+    Registration(std::string_view name, std::source_location where, std::size_t name_offset,
+                 CaseEntry entry, std::initializer_list<CaseFlag> flags = {},
+                 std::optional<std::string_view> ignore_message = std::nullopt,
+                 std::optional<std::string_view> expected_panic_text = std::nullopt);
+};
+
+namespace detail {
+template <void (*Body)()>
+CaseReturn entry_of() {
+    Body();
+    return {};
+}
+} // namespace detail
+
+// Runs the registry: parses the process's command line and environment, lists or runs the
+// cases and reports. Returns 0 when everything passed; every failure ends the process with
+// status 101.
+int run_main(Registry registry);
+
+} // namespace test_runner
+
+#define TR_DETAIL_REGISTER(name, offset, entry, ...)                                               \
+    static const ::test_runner::Registration tr_registration_##name {                              \
+        #name, std::source_location::current(), offset, entry __VA_OPT__(, ) __VA_ARGS__           \
+    }
+
+// Defines a case: TR_TEST(name) { body } or TR_TEST(name, {flags::ignore, flags::unit}) {...}.
+#define TR_TEST(name, ...)                                                                         \
+    static void name();                                                                            \
+    TR_DETAIL_REGISTER(name, 8, &::test_runner::detail::entry_of<&name> __VA_OPT__(, ) __VA_ARGS__);  \
+    static void name()
+
+// Defines a case whose body returns a CaseReturn: success, or a failure text.
+#define TR_TEST_RESULT(name, ...)                                                                  \
+    static ::test_runner::CaseReturn name();                                                       \
+    TR_DETAIL_REGISTER(name, 15, &name __VA_OPT__(, ) __VA_ARGS__);                                    \
+    static ::test_runner::CaseReturn name()
+
+// Defines a case marked ignored, with a reason.
+#define TR_TEST_IGNORED(name, reason)                                                              \
+    static void name();                                                                            \
+    TR_DETAIL_REGISTER(name, 16, &::test_runner::detail::entry_of<&name>,                          \
+                       {::test_runner::flags::ignore}, reason);                                                                    \
+    static void name()
+
+// Defines a case that passes only when it panics with a message containing the text.
+#define TR_TEST_SHOULD_PANIC(name, expected_text)                                                  \
+    static void name();                                                                            \
+    TR_DETAIL_REGISTER(name, 21, &::test_runner::detail::entry_of<&name>, {}, std::nullopt,        \
+                       expected_text);                                                             \
+    static void name()
+
+// The process entry of a suite made of registered cases.
+#define TR_MAIN()                                                                                  \
+    int main() { return ::test_runner::run_main(::test_runner::CaseRegistry::instance().cases()); }
