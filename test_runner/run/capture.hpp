@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,8 @@ class CaptureBuffer {
 public:
     void append(std::string_view bytes);
     std::string contents() const;
+    // Moves the bytes out, leaving the buffer empty.
+    std::string take();
 
 private:
     mutable std::mutex mutex_;

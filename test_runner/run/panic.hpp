@@ -36,6 +36,9 @@ private:
 // The payload's text when it is a text (std::string or const char*), else nothing.
 std::optional<std::string_view> payload_text(const std::any& payload);
 
+// The readable (demangled) name of a type.
+std::string demangled_type_name(const std::type_info& type);
+
 // A readable name of the payload's type, for reports about payloads that are not text.
 std::string payload_type_name(const std::any& payload);
 

@@ -1,0 +1,48 @@
+#include "test_runner/report/listing.hpp"
+
+#include "test_runner/platform/platform.hpp"
+#include "test_runner/records/run_summary.hpp"
+
+#include <string>
+
+namespace test_runner::report {
+
+std::string_view listing_kind(const TestDescriptor&) { return "test"; }
+
+IoResult list_cases(const RunOptions& options, std::span<const TestDescriptor> selected,
+                    Reporter& reporter) {
+    ListingSummary summary;
+    if (options.logfile) {
+        auto file = platform::OutputFile::create(*options.logfile);
+        if (!file) {
+            return std::unexpected(std::move(file.error()));
+        }
+        summary.log_file.emplace(std::move(*file));
+    }
+    if (auto r = reporter.discovery_started(); !r) {
+        return r;
+    }
+    for (const TestDescriptor& descriptor : selected) {
+        const std::string_view kind = listing_kind(descriptor);
+        if (kind == "benchmark") {
+            ++summary.benchmarks;
+        } else {
+            ++summary.tests;
+        }
+        if (descriptor.ignore) {
+            ++summary.ignored;
+        }
+        if (auto r = reporter.case_discovered(descriptor, kind); !r) {
+            return r;
+        }
+        if (summary.log_file) {
+            const std::string line = std::string(kind) + " " + std::string(descriptor.name) + "\n";
+            if (auto r = summary.log_file->write(line); !r) {
+                return r;
+            }
+        }
+    }
+    return reporter.discovery_finished(summary);
+}
+
+} // namespace test_runner::report

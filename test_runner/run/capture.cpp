@@ -1,0 +1,83 @@
+#include "test_runner/run/capture.hpp"
+
+#include "test_runner/platform/platform.hpp"
+
+#include <iostream>
+#include <streambuf>
+
+namespace test_runner {
+
+void CaptureBuffer::append(std::string_view bytes) {
+    const std::lock_guard lock(mutex_);
+    bytes_.append(bytes);
+}
+
+std::string CaptureBuffer::contents() const {
+    const std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+std::string CaptureBuffer::take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(bytes_, std::string());
+}
+
+namespace {
+
+thread_local CaptureTarget capture_target;
+
+// An unbuffered stream buffer that sends each write to the writing thread's capture target,
+// or straight to its standard handle. Having no put area, it keeps no state that threads
+// could race on.
+class RoutingStreambuf final : public std::streambuf {
+public:
+    explicit RoutingStreambuf(IoResult (*write)(std::string_view)) : write_(write) {}
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) {
+            return traits_type::not_eof(ch);
+        }
+        const char c = traits_type::to_char_type(ch);
+        route(std::string_view(&c, 1));
+        return ch;
+    }
+
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        route(std::string_view(data, static_cast<std::size_t>(count)));
+        return count;
+    }
+
+    int sync() override { return 0; }
+
+private:
+    void route(std::string_view bytes) {
+        if (capture_target) {
+            capture_target->append(bytes);
+        } else {
+            (void)write_(bytes); // a failing console must not fail the case that printed
+        }
+    }
+
+    IoResult (*write_)(std::string_view);
+};
+
+} // namespace
+
+const CaptureTarget& current_capture_target() { return capture_target; }
+
+CaptureScope::CaptureScope(CaptureTarget target)
+    : previous_(std::exchange(capture_target, std::move(target))) {}
+
+CaptureScope::~CaptureScope() { capture_target = std::move(previous_); }
+
+void install_output_redirection() {
+    // Never destroyed: workers may still print while the process ends.
+    static auto* const out = new RoutingStreambuf(&platform::write_stdout);
+    static auto* const err = new RoutingStreambuf(&platform::write_stderr);
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+    std::clog.rdbuf(err);
+}
+
+} // namespace test_runner

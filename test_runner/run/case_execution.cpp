@@ -1,0 +1,162 @@
+#include "test_runner/run/case_execution.hpp"
+
+#include "test_runner/run/capture.hpp"
+#include "test_runner/run/debug_text.hpp"
+#include "test_runner/run/failure_report.hpp"
+#include "test_runner/run/panic.hpp"
+#include "test_runner/run/thread_identity.hpp"
+
+#include <charconv>
+#include <chrono>
+#include <cxxabi.h>
+#include <exception>
+#include <typeinfo>
+
+namespace test_runner {
+
+namespace {
+
+std::string location_suffix(const TestDescriptor& d) {
+    if (d.source_path.empty()) {
+        return {};
+    }
+    return " at " + std::string(d.source_path) + ":" + std::to_string(d.start_line) + ":" +
+           std::to_string(d.start_col);
+}
+
+TestOutcome passing(const TestDescriptor& d, const std::optional<TimingOptions>& timing,
+                    std::optional<Duration> exec_time) {
+    if (timing && timing->ensure_time && exec_time &&
+        time_class(*timing, d.case_kind, *exec_time) == TimeClass::Critical) {
+        return TestOutcome::time_limit_exceeded();
+    }
+    return TestOutcome::ok();
+}
+
+PanicLocation case_location(const TestDescriptor& d) {
+    return PanicLocation{d.source_path, d.start_line, d.start_col};
+}
+
+std::string current_exception_type_name() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    return type != nullptr ? demangled_type_name(*type) : std::string("<unknown>");
+}
+
+// Runs one case on the calling thread and sends its result.
+void run_case(const LaunchSettings& settings, std::uint64_t case_id,
+              const TestDescriptor& descriptor, ResultsChannel& results) {
+    CaptureTarget buffer = settings.no_capture ? nullptr : std::make_shared<CaptureBuffer>();
+    std::optional<PanicPayload> payload;
+    std::optional<Duration> exec_time;
+    {
+        const CaptureScope scope(buffer);
+        const auto start = std::chrono::steady_clock::now();
+        payload = call_entry(descriptor);
+        if (settings.timing) {
+            exec_time = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() -
+                                                             start);
+        }
+    }
+    TestOutcome outcome = classify(descriptor, payload, settings.timing, exec_time);
+    std::string output = buffer ? buffer->take() : std::string();
+    results.send(CaseResult{case_id, descriptor, std::move(outcome), exec_time, std::move(output)});
+}
+
+} // namespace
+
+TestOutcome classify(const TestDescriptor& descriptor, const std::optional<PanicPayload>& payload,
+                     const std::optional<TimingOptions>& timing,
+                     std::optional<Duration> exec_time) {
+    const PanicExpectation& expectation = descriptor.should_panic;
+    switch (expectation.kind) {
+    case PanicExpectation::Kind::NotExpected:
+        return payload ? TestOutcome::failed() : passing(descriptor, timing, exec_time);
+    case PanicExpectation::Kind::Expected:
+        if (payload) {
+            return passing(descriptor, timing, exec_time);
+        }
+        break;
+    case PanicExpectation::Kind::ExpectedContaining:
+        if (!payload) {
+            break;
+        }
+        if (!payload->text) {
+            return TestOutcome::failed_with_message(
+                "expected panic with string value,\n found non-string value: `" +
+                payload->type_name + "`\n     expected substring: " +
+                quoted(expectation.expected_text));
+        }
+        if (payload->text->find(expectation.expected_text) != std::string::npos) {
+            return passing(descriptor, timing, exec_time);
+        }
+        return TestOutcome::failed_with_message(
+            "panic did not contain expected string\n      panic message: " +
+            quoted(*payload->text) + "\n expected substring: " +
+            quoted(expectation.expected_text));
+    }
+    return TestOutcome::failed_with_message("test did not panic as expected" +
+                                            location_suffix(descriptor));
+}
+
+std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor) {
+    try {
+        CaseReturn returned = descriptor.entry();
+        if (!returned) {
+            return PanicPayload{std::move(returned.error()), "std::string"};
+        }
+        return std::nullopt;
+    } catch (const Panic& panic) {
+        if (const auto text = payload_text(panic.payload())) {
+            return PanicPayload{std::string(*text), payload_type_name(panic.payload())};
+        }
+        return PanicPayload{std::nullopt, payload_type_name(panic.payload())};
+    } catch (const abi::__forced_unwind&) {
+        throw; // thread cancellation must finish unwinding
+    } catch (const std::exception& error) {
+        const std::string type = current_exception_type_name();
+        write_failure_report("uncaught exception of type " + type + ": " + error.what(),
+                             case_location(descriptor));
+        return PanicPayload{std::nullopt, type};
+    } catch (...) {
+        const std::string type = current_exception_type_name();
+        write_failure_report("uncaught exception of type " + type, case_location(descriptor));
+        return PanicPayload{std::nullopt, type};
+    }
+}
+
+std::expected<std::optional<platform::Thread>, RunnerStop>
+launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
+            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results) {
+    if (force_ignore || descriptor.ignore) {
+        results->send(CaseResult{case_id, descriptor, TestOutcome::ignored(), std::nullopt, {}});
+        return std::nullopt;
+    }
+    auto thread = platform::spawn_thread(settings.stack_size, [settings, case_id, descriptor,
+                                                               results] {
+        set_current_thread_label(descriptor.name);
+        run_case(settings, case_id, descriptor, *results);
+    });
+    if (thread) {
+        return std::optional<platform::Thread>(std::move(*thread));
+    }
+    if (!thread.error().would_block) {
+        return std::unexpected(
+            RunnerStop::here("failed to spawn thread to run test: " + thread.error().description));
+    }
+    const ThreadLabelScope label(descriptor.name);
+    run_case(settings, case_id, descriptor, *results);
+    return std::nullopt;
+}
+
+std::size_t worker_stack_size() {
+    constexpr std::size_t default_size = 2 * 1024 * 1024;
+    const auto value = platform::env_text("TEST_RUNNER_MIN_STACK");
+    if (!value) {
+        return default_size;
+    }
+    std::size_t size = 0;
+    const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), size);
+    return ec == std::errc{} && end == value->data() + value->size() ? size : default_size;
+}
+
+} // namespace test_runner

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "test_runner/platform/platform.hpp"
+#include "test_runner/records/run_options.hpp"
+#include "test_runner/records/test_outcome.hpp"
+#include "test_runner/run/results_channel.hpp"
+#include "test_runner/run/runner_stop.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace test_runner {
+
+// How a case's entry ended when it did not succeed: a text payload, or the name of the type
+// of any other payload.
+struct PanicPayload {
+    std::optional<std::string> text;
+    std::string type_name;
+};
+
+// The outcome of a finished case from its panic expectation and, with ensure_time, its time.
+TestOutcome classify(const TestDescriptor& descriptor, const std::optional<PanicPayload>& payload,
+                     const std::optional<TimingOptions>& timing,
+                     std::optional<Duration> exec_time);
+
+// Calls the entry; a panic, any other exception or a returned failure text becomes a payload.
+// Exceptions other than panics get their failure report written here.
+std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor);
+
+struct LaunchSettings {
+    bool no_capture = false;
+    std::optional<TimingOptions> timing;
+    std::size_t stack_size = 2 * 1024 * 1024;
+};
+
+// Starts one case. Ignored cases (or every case under force_ignore) get their result at once,
+// from the calling thread, and no thread. A would-block refusal runs the case on the calling
+// thread. Returns the worker to join, if one was started.
+std::expected<std::optional<platform::Thread>, RunnerStop>
+launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
+            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results);
+
+// The worker stack size: the stack-size variable in bytes when valid, else 2 MiB.
+std::size_t worker_stack_size();
+
+} // namespace test_runner

@@ -1,0 +1,157 @@
+#include "test_runner/options/run_options_parser.hpp"
+#include "test_runner/platform/platform.hpp"
+#include "test_runner/records/utf8.hpp"
+#include "test_runner/report/json_reporter.hpp"
+#include "test_runner/report/junit_reporter.hpp"
+#include "test_runner/report/listing.hpp"
+#include "test_runner/report/pretty_reporter.hpp"
+#include "test_runner/report/terse_reporter.hpp"
+#include "test_runner/run/capture.hpp"
+#include "test_runner/run/case_execution.hpp"
+#include "test_runner/run/failure_report.hpp"
+#include "test_runner/run/registration.hpp"
+#include "test_runner/run/run_loop.hpp"
+#include "test_runner/run/selection.hpp"
+#include "test_runner/run/thread_identity.hpp"
+#include "test_runner/terminal/color_choice.hpp"
+#include "test_runner/terminal/plain_terminal.hpp"
+
+#include <memory>
+#include <variant>
+
+namespace test_runner {
+
+namespace {
+
+constexpr int failure_status = 101;
+
+// A stop of the runner's own thread ends the process like a panic on it would.
+[[noreturn]] void stop_runner(std::string_view message, const PanicLocation& where) {
+    write_failure_report(message, where);
+    platform::exit_process(failure_status);
+}
+
+[[noreturn]] void usage_error(std::string_view message) {
+    (void)platform::write_stderr("error: " + std::string(message) + "\n");
+    platform::exit_process(failure_status);
+}
+
+std::unique_ptr<Reporter> listing_reporter(ReportFormat format, TerminalOutput& out) {
+    switch (format) {
+    case ReportFormat::Terse:
+        return std::make_unique<report::TerseReporter>(out, false, false);
+    case ReportFormat::Json:
+        return std::make_unique<report::JsonReporter>(out);
+    case ReportFormat::Pretty:
+    case ReportFormat::Junit:
+        break;
+    }
+    return std::make_unique<report::PrettyReporter>(out, false, false, std::nullopt);
+}
+
+std::unique_ptr<Reporter> run_reporter(const RunOptions& options, TerminalOutput& out,
+                                       bool use_color, bool is_multithreaded) {
+    switch (options.format) {
+    case ReportFormat::Terse:
+        return std::make_unique<report::TerseReporter>(out, use_color, is_multithreaded);
+    case ReportFormat::Json:
+        return std::make_unique<report::JsonReporter>(out);
+    case ReportFormat::Junit:
+        return std::make_unique<report::JunitReporter>(out);
+    case ReportFormat::Pretty:
+        break;
+    }
+    return std::make_unique<report::PrettyReporter>(out, use_color, is_multithreaded,
+                                                    options.timing);
+}
+
+int list(const RunOptions& options, Registry registry) {
+    const std::unique_ptr<TerminalOutput> out = std::make_unique<terminal::PlainTerminal>();
+    const std::unique_ptr<Reporter> reporter = listing_reporter(options.format, *out);
+    const std::vector<TestDescriptor> selected = select_cases(options, registry);
+    if (auto listed = report::list_cases(options, selected, *reporter); !listed) {
+        (void)platform::write_stderr("error: io error when listing tests: " +
+                                     listed.error().message + "\n");
+        platform::exit_process(failure_status);
+    }
+    return 0;
+}
+
+int run(const RunOptions& options, Registry registry) {
+    const auto workers = worker_count(options);
+    if (!workers) {
+        stop_runner(workers.error().message, workers.error().where);
+    }
+    const std::unique_ptr<TerminalOutput> out = std::make_unique<terminal::PlainTerminal>();
+    const bool colour = terminal::use_color(options);
+    const std::unique_ptr<Reporter> reporter =
+        run_reporter(options, *out, colour, *workers > 1);
+
+    RunSettings settings;
+    settings.worker_count = *workers;
+    settings.stack_size = worker_stack_size();
+    std::expected<bool, RunError> result;
+    {
+        // A panic that cannot unwind still shows what its case printed.
+        std::optional<TerminateHandlerScope> terminate_handler;
+        if (!options.no_capture) {
+            terminate_handler.emplace();
+        }
+        result = run_all(options, registry, *reporter, settings);
+    }
+    if (!result) {
+        if (const auto* stop = std::get_if<RunnerStop>(&result.error())) {
+            stop_runner(stop->message, stop->where);
+        }
+        (void)platform::write_stderr("error: io error when writing the test report: " +
+                                     std::get<IoError>(result.error()).message + "\n");
+        platform::exit_process(failure_status);
+    }
+    if (!*result) {
+        // Workers of a fail-fast run may still be running: end without tearing anything down.
+        platform::exit_process(failure_status);
+    }
+    return 0;
+}
+
+} // namespace
+
+int run_main(Registry registry) {
+    platform::prepare_process();
+    set_current_thread_label("main");
+    install_output_redirection();
+
+    auto arguments = platform::process_arguments();
+    if (!arguments) {
+        usage_error(arguments.error());
+    }
+    for (std::size_t i = 0; i < arguments->size(); ++i) {
+        if (!is_valid_utf8((*arguments)[i])) {
+            usage_error("argument " + std::to_string(i) + " is not valid UTF-8 text");
+        }
+    }
+
+    const options::EnvLookup environment = [](std::string_view name) {
+        return platform::env_text(std::string(name).c_str());
+    };
+    options::ParseOutcome outcome = options::parse_run_options(*arguments, environment);
+    if (const auto* help = std::get_if<options::HelpRequested>(&outcome)) {
+        if (auto written = platform::write_stdout(help->text); !written) {
+            usage_error("io error when writing the help text: " + written.error().message);
+        }
+        return 0;
+    }
+    if (const auto* error = std::get_if<options::UsageError>(&outcome)) {
+        usage_error(error->message);
+    }
+    if (const auto* stop = std::get_if<options::RunnerStop>(&outcome)) {
+        stop_runner(stop->message, PanicLocation::from(std::source_location::current()));
+    }
+    const auto& parsed = std::get<options::ParsedRun>(outcome);
+    if (!parsed.warning.empty()) {
+        (void)platform::write_stderr(parsed.warning);
+    }
+    return parsed.options.list ? list(parsed.options, registry) : run(parsed.options, registry);
+}
+
+} // namespace test_runner

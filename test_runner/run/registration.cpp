@@ -1,0 +1,54 @@
+#include "test_runner/run/registration.hpp"
+
+#include <algorithm>
+
+namespace test_runner {
+
+CaseRegistry& CaseRegistry::instance() {
+    static CaseRegistry registry;
+    return registry;
+}
+
+void CaseRegistry::add(const TestDescriptor& descriptor) {
+    cases_.push_back(descriptor);
+    sorted_ = false;
+}
+
+Registry CaseRegistry::cases() {
+    if (!sorted_) {
+        std::stable_sort(cases_.begin(), cases_.end(),
+                         [](const TestDescriptor& a, const TestDescriptor& b) {
+                             return a.name < b.name;
+                         });
+        sorted_ = true;
+    }
+    return cases_;
+}
+
+Registration::Registration(std::string_view name, std::source_location where,
+                           std::size_t name_offset, CaseEntry entry,
+                           std::initializer_list<CaseFlag> flags,
+                           std::optional<std::string_view> ignore_message,
+                           std::optional<std::string_view> expected_panic_text) {
+    TestDescriptor descriptor;
+    descriptor.name = name;
+    descriptor.source_path = where.file_name();
+    descriptor.start_line = where.line();
+    descriptor.start_col = where.column() + name_offset;
+    descriptor.end_line = where.line();
+    descriptor.end_col = descriptor.start_col + name.size();
+    descriptor.entry = entry;
+    for (const CaseFlag flag : flags) {
+        flag(descriptor);
+    }
+    if (ignore_message) {
+        descriptor.ignore = true;
+        descriptor.ignore_message = ignore_message;
+    }
+    if (expected_panic_text) {
+        descriptor.should_panic = PanicExpectation::containing(*expected_panic_text);
+    }
+    CaseRegistry::instance().add(descriptor);
+}
+
+} // namespace test_runner

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "test_runner/records/terminal_output.hpp"
+#include "test_runner/terminal/console_api.hpp"
+#include "test_runner/terminal/output_sink.hpp"
+#include "test_runner/terminal/terminfo_finder.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace test_runner::terminal {
+
+// What choosing an output looks at; injected so that tests choose without the process's own
+// environment, files or console.
+struct TerminalSetting {
+    EnvironmentLookup environment;
+    std::optional<std::string> home;
+    // The console to colour when no description applies; without one (no Windows console
+    // services) the output is plain text.
+    std::unique_ptr<ConsoleApi> console;
+    std::unique_ptr<OutputSink> sink;
+};
+
+// The output for this run: a CapabilityTerminal with the description TERM names; failing
+// that, inside mintty (MSYSCON is exactly "mintty.exe"), one with the built-in description;
+// otherwise the console. A missing or malformed description is never reported.
+std::unique_ptr<TerminalOutput> make_terminal_output(TerminalSetting setting);
+
+// The same for the process's own environment, home directory, console and standard output.
+std::unique_ptr<TerminalOutput> make_terminal_output();
+
+} // namespace test_runner::terminal

@@ -1,0 +1,180 @@
+#include "test_runner/run/capture.hpp"
+#include "test_runner/run/case_execution.hpp"
+#include "test_runner/run/checks.hpp"
+#include "test_runner/run/failure_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+using test_runner::PanicExpectation;
+using test_runner::PanicPayload;
+using test_runner::TestDescriptor;
+using test_runner::TestOutcome;
+using Kind = test_runner::TestOutcome::Kind;
+using namespace std::chrono_literals;
+
+TestDescriptor with_expectation(PanicExpectation expectation, std::string_view path = "src/x") {
+    TestDescriptor d;
+    d.name = "case";
+    d.source_path = path;
+    d.start_line = 3;
+    d.start_col = 4;
+    d.should_panic = expectation;
+    return d;
+}
+
+PanicPayload text(std::string t) { return PanicPayload{std::move(t), "std::string"}; }
+PanicPayload non_text() { return PanicPayload{std::nullopt, "int"}; }
+
+struct ClassifyCase {
+    const char* label;
+    PanicExpectation expectation;
+    std::optional<PanicPayload> payload;
+    TestOutcome expected;
+};
+
+class Classify : public testing::TestWithParam<ClassifyCase> {};
+
+TEST_P(Classify, FollowsThePanicExpectation) {
+    const auto& c = GetParam();
+    EXPECT_EQ(test_runner::classify(with_expectation(c.expectation), c.payload, std::nullopt,
+                                    std::nullopt),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, Classify,
+    testing::Values(
+        ClassifyCase{"plain_pass", PanicExpectation::not_expected(), std::nullopt,
+                     TestOutcome::ok()},
+        ClassifyCase{"plain_panic", PanicExpectation::not_expected(), text("m"),
+                     TestOutcome::failed()},
+        ClassifyCase{"expected_panic", PanicExpectation::expected(), non_text(), TestOutcome::ok()},
+        ClassifyCase{"expected_return", PanicExpectation::expected(), std::nullopt,
+                     TestOutcome::failed_with_message("test did not panic as expected at src/x:3:4")},
+        ClassifyCase{"containing_return", PanicExpectation::containing("boom"), std::nullopt,
+                     TestOutcome::failed_with_message("test did not panic as expected at src/x:3:4")},
+        ClassifyCase{"containing_match", PanicExpectation::containing("boom"), text("big boom"),
+                     TestOutcome::ok()},
+        ClassifyCase{"containing_empty", PanicExpectation::containing(""), text("anything"),
+                     TestOutcome::ok()},
+        ClassifyCase{"containing_miss", PanicExpectation::containing("boom"), text("bang"),
+                     TestOutcome::failed_with_message("panic did not contain expected string\n"
+                                                      "      panic message: \"bang\"\n"
+                                                      " expected substring: \"boom\"")},
+        ClassifyCase{"containing_case", PanicExpectation::containing("Boom"), text("boom \"q\""),
+                     TestOutcome::failed_with_message("panic did not contain expected string\n"
+                                                      "      panic message: \"boom \\\"q\\\"\"\n"
+                                                      " expected substring: \"Boom\"")},
+        ClassifyCase{"containing_non_text", PanicExpectation::containing("boom"), non_text(),
+                     TestOutcome::failed_with_message("expected panic with string value,\n"
+                                                      " found non-string value: `int`\n"
+                                                      "     expected substring: \"boom\"")}),
+    [](const auto& param_info) { return std::string(param_info.param.label); });
+
+TEST(Classify, EmptySourcePathHasNoLocationSuffix) {
+    EXPECT_EQ(test_runner::classify(with_expectation(PanicExpectation::expected(), ""),
+                                    std::nullopt, std::nullopt, std::nullopt),
+              TestOutcome::failed_with_message("test did not panic as expected"));
+}
+
+TEST(Classify, EnsureTimeFailsOnlyPassingCriticalCases) {
+    test_runner::TimingOptions timing;
+    timing.ensure_time = true;
+    const auto d = with_expectation(PanicExpectation::not_expected());
+    EXPECT_EQ(test_runner::classify(d, std::nullopt, timing, 1200ms).kind, Kind::TimeLimitExceeded);
+    EXPECT_EQ(test_runner::classify(d, std::nullopt, timing, 1000ms).kind, Kind::TimeLimitExceeded);
+    EXPECT_EQ(test_runner::classify(d, std::nullopt, timing, 999ms).kind, Kind::Ok);
+    EXPECT_EQ(test_runner::classify(d, text("m"), timing, 1200ms).kind, Kind::Failed);
+    timing.ensure_time = false;
+    EXPECT_EQ(test_runner::classify(d, std::nullopt, timing, 1200ms).kind, Kind::Ok);
+}
+
+test_runner::CaseReturn returns_failure() { return std::unexpected(std::string("why")); }
+test_runner::CaseReturn throws_runtime_error() { throw std::runtime_error("boom"); }
+test_runner::CaseReturn throws_int() { throw 42; }
+test_runner::CaseReturn panics_with_any() { test_runner::panic_any(7); }
+test_runner::CaseReturn passes() { return {}; }
+
+TEST(CallEntry, TurnsEveryEndingIntoAPayload) {
+    TestDescriptor d;
+    d.entry = &passes;
+    EXPECT_FALSE(test_runner::call_entry(d).has_value());
+
+    d.entry = &returns_failure;
+    auto failure = test_runner::call_entry(d);
+    ASSERT_TRUE(failure && failure->text);
+    EXPECT_EQ(*failure->text, "why");
+
+    const auto buffer = std::make_shared<test_runner::CaptureBuffer>();
+    const test_runner::CaptureScope scope(buffer);
+    d.entry = &throws_runtime_error;
+    auto runtime = test_runner::call_entry(d);
+    ASSERT_TRUE(runtime);
+    EXPECT_FALSE(runtime->text);
+    EXPECT_EQ(runtime->type_name, "std::runtime_error");
+    EXPECT_NE(buffer->contents().find("uncaught exception of type std::runtime_error: boom\n"),
+              std::string::npos);
+
+    d.entry = &throws_int;
+    EXPECT_EQ(test_runner::call_entry(d)->type_name, "int");
+    d.entry = &panics_with_any;
+    EXPECT_EQ(test_runner::call_entry(d)->type_name, "int");
+}
+
+TEST(FailureReport, ThreadLineMessageAndNote) {
+    const test_runner::PanicLocation where{"src/lib.cpp", 12, 5};
+    EXPECT_EQ(test_runner::format_failure_report("case_a", 77, where, "boom", true, false),
+              "\nthread 'case_a' (77) panicked at src/lib.cpp:12:5:\nboom\n"
+              "note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a "
+              "backtrace\n");
+    EXPECT_EQ(test_runner::format_failure_report("<unnamed>", 1, where, "a\nb", false, false),
+              "\nthread '<unnamed>' (1) panicked at src/lib.cpp:12:5:\na\nb\n");
+}
+
+TEST(Checks, MessagesAndPositions) {
+    const auto buffer = std::make_shared<test_runner::CaptureBuffer>();
+    const test_runner::CaptureScope scope(buffer);
+    try {
+        const std::string value = "x\"y";
+        TR_ASSERT_EQ(value, std::string("z"));
+        FAIL() << "no panic";
+    } catch (const test_runner::Panic& panic) {
+        EXPECT_EQ(*test_runner::payload_text(panic.payload()),
+                  "assertion `left == right` failed\n  left: \"x\\\"y\"\n right: \"z\"");
+    }
+    try {
+        TR_ASSERT(1 + 1 == 3);
+        FAIL() << "no panic";
+    } catch (const test_runner::Panic& panic) {
+        EXPECT_EQ(*test_runner::payload_text(panic.payload()), "assertion failed: 1 + 1 == 3");
+    }
+    EXPECT_NE(buffer->contents().find("panicked at tests/unit/run/case_execution_test.cpp:"),
+              std::string::npos)
+        << buffer->contents();
+}
+
+TEST(Quoted, EscapesControlsAndKeepsText) {
+    EXPECT_EQ(test_runner::quoted("a\tb\nc\r\\\"\x01\x7f\xC3\xA9"),
+              "\"a\\tb\\nc\\r\\\\\\\"\\u{1}\\u{7f}\xC3\xA9\"");
+    EXPECT_EQ(test_runner::quoted(std::string_view("\0\xff", 2)), "\"\\0\\xff\"");
+}
+
+TEST(Capture, ThreadsStartedByACaseShareItsBuffer) {
+    test_runner::install_output_redirection();
+    const auto buffer = std::make_shared<test_runner::CaptureBuffer>();
+    {
+        const test_runner::CaptureScope scope(buffer);
+        std::cout << "main ";
+        auto worker = test_runner::start_thread([] { std::cerr << "worker"; });
+        worker.join();
+    }
+    EXPECT_EQ(buffer->contents(), "main worker");
+    EXPECT_FALSE(test_runner::current_capture_target());
+}
+
+} // namespace
