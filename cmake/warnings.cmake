@@ -9,7 +9,11 @@ target_include_directories(project_options INTERFACE
   $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
 
 # Executables carry their C++ runtime: start-up is cheaper and the Windows build needs no DLLs.
+option(TEST_RUNNER_STATIC_RUNTIME "Link executables with a static C++ runtime" ON)
 function(project_static_runtime target)
+  if(NOT TEST_RUNNER_STATIC_RUNTIME)
+    return()
+  endif()
   target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   if(WIN32)
     target_link_options(${target} PRIVATE -static)

@@ -70,18 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{{"foo", "--exact", "bar"}, "exact free:[foo][bar]"},
         ScanCase{{"", "-"}, "free:[][-]"},
         // a double dash ends option processing
-        ScanCase{{"--"}, "free:"},
-        ScanCase{{"--", "--list"}, "free:[--list]"},
+        ScanCase{{"--"}, "free:"}, ScanCase{{"--", "--list"}, "free:[--list]"},
         ScanCase{{"-q", "--", "-q", "x", "--"}, "quiet free:[-q][x][--]"},
         // attached values of long options
         ScanCase{{"--list="}, "error: Option 'list' does not take an argument"},
-        ScanCase{{"--color="}, "color=[] free:"},
-        ScanCase{{"--color=a=b"}, "color=[a=b] free:"},
+        ScanCase{{"--color="}, "color=[] free:"}, ScanCase{{"--color=a=b"}, "color=[a=b] free:"},
         ScanCase{{"--h=x"}, "error: Option 'h' does not take an argument"},
         ScanCase{{"--colour=red"}, "error: Unrecognized option: 'colour'"},
         // one-character long names are short options
-        ScanCase{{"--q"}, "quiet free:"},
-        ScanCase{{"--Z=unstable"}, "Z=[unstable] free:"},
+        ScanCase{{"--q"}, "quiet free:"}, ScanCase{{"--Z=unstable"}, "Z=[unstable] free:"},
         ScanCase{{"--Z", "v"}, "Z=[v] free:"},
         ScanCase{{"--Z"}, "error: Argument to option 'Z' missing"},
         // no abbreviations, exact case
@@ -94,10 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{{"-qx"}, "error: Unrecognized option: 'x'"},
         ScanCase{{"-q=1"}, "error: Unrecognized option: '='"},
         ScanCase{{"-\xC3\xA9"}, "error: Unrecognized option: '\xC3\xA9'"},
-        ScanCase{{"-hq"}, "help quiet free:"},
-        ScanCase{{"-Z=foo"}, "Z=[=foo] free:"},
-        ScanCase{{"-qZ", "x"}, "quiet Z=[x] free:"},
-        ScanCase{{"-Zq"}, "Z=[q] free:"},
+        ScanCase{{"-hq"}, "help quiet free:"}, ScanCase{{"-Z=foo"}, "Z=[=foo] free:"},
+        ScanCase{{"-qZ", "x"}, "quiet Z=[x] free:"}, ScanCase{{"-Zq"}, "Z=[q] free:"},
         ScanCase{{"-Z", "--list"}, "Z=[--list] free:"},
         ScanCase{{"-Z"}, "error: Argument to option 'Z' missing"},
         ScanCase{{"-qZ"}, "error: Argument to option 'Z' missing"},
@@ -121,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{{"-q", "-q", "--bogus"}, "error: Unrecognized option: 'bogus'"}));
 
 TEST(ParsedArgs, QueriesTakeEitherFormAndKeepCommandLineOrder) {
-    const auto parsed = sample_set().parse(std::vector<std::string>{"-q", "--skip", "b",
-                                                                    "--skip=a", "-Zv"});
+    const auto parsed =
+        sample_set().parse(std::vector<std::string>{"-q", "--skip", "b", "--skip=a", "-Zv"});
     ASSERT_TRUE(parsed);
     EXPECT_TRUE(parsed->present("q"));
     EXPECT_TRUE(parsed->present("quiet"));
@@ -176,7 +171,7 @@ TEST(Usage, FramesTheRowsWithBriefAndOptionsLine) {
     OptionSet set;
     set.add_flag("", "list", "List");
     EXPECT_EQ(set.usage("Usage: p"), "Usage: p\n\nOptions:\n"
-                                     "    --list          List\n");
+                                     "    --list              List\n");
     EXPECT_EQ(OptionSet().usage("B"), "B\n\nOptions:\n\n");
 }
 
@@ -209,11 +204,14 @@ const std::string col(24, ' ');
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageRow,
     ::testing::Values(
-        RowCase{"short and long", {"h", "help", "Display this message", "", false, false},
+        RowCase{"short and long",
+                {"h", "help", "Display this message", "", false, false},
                 "    -h, --help          Display this message"},
-        RowCase{"short only, value", {"Z", "", "Unstable", "unstable-options", true, false},
+        RowCase{"short only, value",
+                {"Z", "", "Unstable", "unstable-options", true, false},
                 "    -Z unstable-options Unstable"},
-        RowCase{"long only", {"", "ignored", "Run only ignored tests", "", false, false},
+        RowCase{"long only",
+                {"", "ignored", "Run only ignored tests", "", false, false},
                 "        --ignored       Run only ignored tests"},
         RowCase{"23 characters are padded by one",
                 {"", "abcdefghijkl", "help", "", false, false},
@@ -221,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"24 characters move the help to the next line",
                 {"", "abcdefghijklm", "help", "", false, false},
                 "        --abcdefghijklm \n" + col + "help"},
-        RowCase{"value hint", {"", "logfile", "Write logs", "PATH", true, false},
+        RowCase{"value hint",
+                {"", "logfile", "Write logs", "PATH", true, false},
                 "        --logfile PATH  Write logs"},
         RowCase{"long row keeps its trailing space",
                 {"", "include-ignored", "Run ignored and not ignored tests", "", false, false},
@@ -231,18 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {"", "no-capture",
                  "don't capture stdout/stderr of each task, allow printing directly", "", false,
                  false},
-                "        --no-capture    don't capture stdout/stderr of each task, allow\n" +
-                    col + "printing directly"},
-        RowCase{"a row of exactly 54 stays whole",
-                {"", "a1",
-                 "Threshold values for this option can be configured via", "", false, false},
-                "        --a1            Threshold values for this option can be configured "
-                "via"},
+                "        --no-capture    don't capture stdout/stderr of each task, allow\n" + col +
+                    "printing directly"},
+        RowCase{
+            "a row of exactly 54 stays whole",
+            {"", "a1", "Threshold values for this option can be configured via", "", false, false},
+            "        --a1            Threshold values for this option can be configured "
+            "via"},
         RowCase{"lines start rows, blank lines and indentation vanish",
-                {"", "color", "  Configure:\n\n    auto   = a;\n\tnever  =  n;  \n\n", "WHEN",
-                 true, false},
-                "        --color WHEN    Configure:\n" + col + "auto = a;\n" + col +
-                    "never = n;"},
+                {"", "color", "  Configure:\n\n    auto   = a;\n\tnever  =  n;  \n\n", "WHEN", true,
+                 false},
+                "        --color WHEN    Configure:\n" + col + "auto = a;\n" + col + "never = n;"},
         RowCase{"an over-long word stands alone",
                 {"", "long-word", "a " + std::string(60, 'w') + " b", "", false, false},
                 "        --long-word     a\n" + col + std::string(60, 'w') + "\n" + col + "b"}));

@@ -132,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "stop: TEST_RUNNER_SHUFFLE_SEED is `abc`, should be a number."},
         ErrorCase{z, with(dev, {{"TEST_RUNNER_SHUFFLE_SEED", ""}}),
                   "stop: TEST_RUNNER_SHUFFLE_SEED is ``, should be a number."},
-        ErrorCase{z + std::vector<std::string>{"--shuffle-seed", "x", "--include-ignored",
-                                               "--ignored"},
-                  dev,
-                  "usage error: argument for --shuffle-seed must be a number (error: invalid "
-                  "digit found in string)"},
+        ErrorCase{
+            z + std::vector<std::string>{"--shuffle-seed", "x", "--include-ignored", "--ignored"},
+            dev,
+            "usage error: argument for --shuffle-seed must be a number (error: invalid "
+            "digit found in string)"},
         // the rules between options come before the values
         ErrorCase{{"--include-ignored", "--ignored", "--color", "purple", "--test-threads", "0"},
                   {},
@@ -162,10 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "usage error: argument for --test-threads must be a number > 0 (error: "
                   "number too large to fit in target type)"},
-        ErrorCase{{"--test-threads", "0"}, {}, "usage error: argument for --test-threads must not be 0"},
-        ErrorCase{{"--test-threads", "00"}, {}, "usage error: argument for --test-threads must not be 0"},
-        ErrorCase{{"--test-threads", "+0"}, {}, "usage error: argument for --test-threads must not be 0"},
-        ErrorCase{{"--test-threads", "0", "--color", "x"}, {}, "usage error: argument for --test-threads must not be 0"},
+        ErrorCase{
+            {"--test-threads", "0"}, {}, "usage error: argument for --test-threads must not be 0"},
+        ErrorCase{
+            {"--test-threads", "00"}, {}, "usage error: argument for --test-threads must not be 0"},
+        ErrorCase{
+            {"--test-threads", "+0"}, {}, "usage error: argument for --test-threads must not be 0"},
+        ErrorCase{{"--test-threads", "0", "--color", "x"},
+                  {},
+                  "usage error: argument for --test-threads must not be 0"},
         ErrorCase{{"--color", "purple", "--format", "json"},
                   {},
                   "usage error: argument for --color must be auto, always, or never (was "
@@ -218,9 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpProgramName, IsTheFirstArgumentAsReceived) {
     const std::vector<std::string> args = {"./bin dir/suite.exe", "-h"};
-    const ParseOutcome outcome = parse_run_options(args, [](std::string_view) {
-        return std::optional<std::string>();
-    });
+    const ParseOutcome outcome =
+        parse_run_options(args, [](std::string_view) { return std::optional<std::string>(); });
     ASSERT_TRUE(std::holds_alternative<HelpRequested>(outcome));
     EXPECT_TRUE(std::get<HelpRequested>(outcome).text.starts_with(
         "Usage: ./bin dir/suite.exe [OPTIONS] [FILTERS...]\n\nOptions:\n"));
@@ -249,119 +253,175 @@ TEST_P(ParseRun, SetsTheFields) {
 
 using std::chrono::milliseconds;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ParseRun,
-    ::testing::Values(
-        RunCase{"defaults", {}, {}, [](RunOptions&) {}},
-        RunCase{"filters in order, after -- too",
-                {"foo", "--exact", "", "--", "-q"},
-                {},
-                [](RunOptions& o) {
-                    o.filters = {"foo", "", "-q"};
-                    o.exact = true;
-                }},
-        RunCase{"list", {"--list"}, {}, [](RunOptions& o) { o.list = true; }},
-        RunCase{"skip values in order",
-                {"--skip", "b", "--skip=a"},
-                {},
-                [](RunOptions& o) { o.skip = {"b", "a"}; }},
-        RunCase{"include ignored", {"--include-ignored"}, {},
-                [](RunOptions& o) { o.ignored_selection = IgnoredSelection::Include; }},
-        RunCase{"only ignored", {"--ignored"}, {},
-                [](RunOptions& o) { o.ignored_selection = IgnoredSelection::Only; }},
-        RunCase{"bench alone", {"--bench"}, {},
-                [](RunOptions& o) {
-                    o.run_tests = false;
-                    o.run_benchmarks = true;
-                }},
-        RunCase{"bench with test", {"--test", "--bench"}, {},
-                [](RunOptions& o) { o.run_benchmarks = true; }},
-        RunCase{"test alone", {"--test"}, {}, [](RunOptions&) {}},
-        RunCase{"show output", {"--show-output"}, {}, [](RunOptions& o) { o.show_output = true; }},
-        RunCase{"test threads with a plus", {"--test-threads", "+4"}, {},
-                [](RunOptions& o) { o.test_threads = 4; }},
-        RunCase{"test threads at the maximum", {"--test-threads=18446744073709551615"}, {},
-                [](RunOptions& o) { o.test_threads = 18446744073709551615ULL; }},
-        RunCase{"colour always", {"--color", "always"}, {},
-                [](RunOptions& o) { o.color = ColorChoice::Always; }},
-        RunCase{"colour never", {"--color=never"}, {},
-                [](RunOptions& o) { o.color = ColorChoice::Never; }},
-        RunCase{"colour auto", {"--color", "auto"}, {}, [](RunOptions&) {}},
-        RunCase{"quiet is terse", {"-q"}, {}, [](RunOptions& o) { o.format = ReportFormat::Terse; }},
-        RunCase{"format wins over quiet", {"-q", "--format", "pretty"}, {}, [](RunOptions&) {}},
-        RunCase{"format terse", {"--format", "terse"}, {},
-                [](RunOptions& o) { o.format = ReportFormat::Terse; }},
-        RunCase{"json with unstable options", z + std::vector<std::string>{"-q", "--format", "json"},
-                dev, [](RunOptions& o) { o.format = ReportFormat::Json; }},
-        RunCase{"junit with unstable options", {"-Zunstable-options", "--format=junit"}, dev,
-                [](RunOptions& o) { o.format = ReportFormat::Junit; }},
-        RunCase{"the switch counts whatever its value",
-                z,
-                {{"TEST_RUNNER_DEV_CHANNEL", "0"}},
-                [](RunOptions&) {}},
-        RunCase{"unstable flags",
-                z + std::vector<std::string>{"--fail-fast", "--exclude-should-panic",
-                                             "--force-run-in-process"},
-                dev,
-                [](RunOptions& o) {
-                    o.fail_fast = true;
-                    o.exclude_should_panic = true;
-                    o.force_run_in_process = true;
-                }},
-        RunCase{"report time with default limits",
-                z + std::vector<std::string>{"--report-time"}, dev,
-                [](RunOptions& o) { o.timing = TimingOptions{}; }},
-        RunCase{"ensure time with a unit limit",
-                z + std::vector<std::string>{"--ensure-time"},
-                with(dev, {{"TEST_RUNNER_TIME_UNIT", "100,200"}}),
-                [](RunOptions& o) {
-                    o.timing = TimingOptions{};
-                    o.timing->ensure_time = true;
-                    o.timing->unit_limits = {milliseconds(100), milliseconds(200)};
-                }},
-        RunCase{"time variables are not read while timing is off",
-                z,
-                with(dev, {{"TEST_RUNNER_TIME_UNIT", "bad"}}),
-                [](RunOptions&) {}},
-        RunCase{"time variables are not read without unstable options",
-                {},
-                {{"TEST_RUNNER_TIME_UNIT", "bad"}},
-                [](RunOptions&) {}},
-        RunCase{"shuffle flag", z + std::vector<std::string>{"--shuffle"}, dev,
-                [](RunOptions& o) { o.shuffle = true; }},
-        RunCase{"shuffle variable 0 keeps order", z, with(dev, {{"TEST_RUNNER_SHUFFLE", "0"}}),
-                [](RunOptions&) {}},
-        RunCase{"shuffle variable false shuffles", z,
-                with(dev, {{"TEST_RUNNER_SHUFFLE", "false"}}),
-                [](RunOptions& o) { o.shuffle = true; }},
-        RunCase{"shuffle variable ignored without unstable options",
-                {},
-                {{"TEST_RUNNER_SHUFFLE", "1"}, {"TEST_RUNNER_SHUFFLE_SEED", "abc"}},
-                [](RunOptions&) {}},
-        RunCase{"shuffle seed 0", z + std::vector<std::string>{"--shuffle-seed", "0"}, dev,
-                [](RunOptions& o) { o.shuffle_seed = 0; }},
-        RunCase{"shuffle seed option wins over the variable",
-                z + std::vector<std::string>{"--shuffle-seed", "+7"},
-                with(dev, {{"TEST_RUNNER_SHUFFLE_SEED", "abc"}}),
-                [](RunOptions& o) { o.shuffle_seed = 7; }},
-        RunCase{"shuffle seed variable", z,
-                with(dev, {{"TEST_RUNNER_SHUFFLE_SEED", "+18446744073709551615"}}),
-                [](RunOptions& o) { o.shuffle_seed = 18446744073709551615ULL; }},
-        RunCase{"no-capture variable 0 keeps capture", {}, {{"TEST_RUNNER_NOCAPTURE", "0"}},
-                [](RunOptions&) {}},
-        RunCase{"no-capture variable '0 ' turns capture off",
-                {},
-                {{"TEST_RUNNER_NOCAPTURE", "0 "}},
-                [](RunOptions& o) { o.no_capture = true; }},
-        RunCase{"no-capture variable empty turns capture off",
-                {},
-                {{"TEST_RUNNER_NOCAPTURE", ""}},
-                [](RunOptions& o) { o.no_capture = true; }},
-        RunCase{"no-capture flag", {"--no-capture"}, {}, [](RunOptions& o) { o.no_capture = true; }},
-        RunCase{"hidden and documented no-capture together",
-                {"--nocapture", "--no-capture"},
-                {{"TEST_RUNNER_NOCAPTURE", "0"}},
-                [](RunOptions& o) { o.no_capture = true; }}));
+INSTANTIATE_TEST_SUITE_P(Table, ParseRun,
+                         ::testing::
+                             Values(RunCase{"defaults", {}, {}, [](RunOptions&) {}},
+                                    RunCase{"filters in order, after -- too",
+                                            {"foo", "--exact", "", "--", "-q"},
+                                            {},
+                                            [](RunOptions& o) {
+                                                o.filters = {"foo", "", "-q"};
+                                                o.exact = true;
+                                            }},
+                                    RunCase{"list",
+                                            {"--list"},
+                                            {},
+                                            [](RunOptions& o) { o.list = true; }},
+                                    RunCase{"skip values in order",
+                                            {"--skip", "b", "--skip=a"},
+                                            {},
+                                            [](RunOptions& o) {
+                                                o.skip = {"b", "a"};
+                                            }},
+                                    RunCase{"include ignored",
+                                            {"--include-ignored"},
+                                            {},
+                                            [](RunOptions& o) {
+                                                o.ignored_selection = IgnoredSelection::Include;
+                                            }},
+                                    RunCase{"only ignored",
+                                            {"--ignored"},
+                                            {},
+                                            [](RunOptions& o) {
+                                                o.ignored_selection = IgnoredSelection::Only;
+                                            }},
+                                    RunCase{"bench alone",
+                                            {"--bench"},
+                                            {},
+                                            [](RunOptions& o) {
+                                                o.run_tests = false;
+                                                o.run_benchmarks = true;
+                                            }},
+                                    RunCase{"bench with test",
+                                            {"--test", "--bench"},
+                                            {},
+                                            [](RunOptions& o) { o.run_benchmarks = true; }},
+                                    RunCase{"test alone", {"--test"}, {}, [](RunOptions&) {}},
+                                    RunCase{"show output",
+                                            {"--show-output"},
+                                            {},
+                                            [](RunOptions& o) { o.show_output = true; }},
+                                    RunCase{"test threads with a plus",
+                                            {"--test-threads", "+4"},
+                                            {},
+                                            [](RunOptions& o) { o.test_threads = 4; }},
+                                    RunCase{"test threads at the maximum",
+                                            {"--test-threads=18446744073709551615"},
+                                            {},
+                                            [](RunOptions& o) {
+                                                o.test_threads = 18446744073709551615ULL;
+                                            }},
+                                    RunCase{"colour always",
+                                            {"--color", "always"},
+                                            {},
+                                            [](RunOptions& o) { o.color = ColorChoice::Always; }},
+                                    RunCase{"colour never",
+                                            {"--color=never"},
+                                            {},
+                                            [](RunOptions& o) { o.color = ColorChoice::Never; }},
+                                    RunCase{
+                                        "colour auto", {"--color", "auto"}, {}, [](RunOptions&) {}},
+                                    RunCase{"quiet is terse",
+                                            {"-q"},
+                                            {},
+                                            [](RunOptions& o) { o.format = ReportFormat::Terse; }},
+                                    RunCase{"format wins over quiet",
+                                            {"-q", "--format", "pretty"},
+                                            {},
+                                            [](RunOptions&) {}},
+                                    RunCase{"format terse",
+                                            {"--format", "terse"},
+                                            {},
+                                            [](RunOptions& o) { o.format = ReportFormat::Terse; }},
+                                    RunCase{"json with unstable options",
+                                            z + std::vector<std::string>{"-q", "--format", "json"},
+                                            dev,
+                                            [](RunOptions& o) { o.format = ReportFormat::Json; }},
+                                    RunCase{"junit with unstable options",
+                                            {"-Zunstable-options", "--format=junit"},
+                                            dev,
+                                            [](RunOptions& o) { o.format = ReportFormat::Junit; }},
+                                    RunCase{"the switch counts whatever its value",
+                                            z,
+                                            {{"TEST_RUNNER_DEV_CHANNEL", "0"}},
+                                            [](RunOptions&) {}},
+                                    RunCase{
+                                        "unstable flags",
+                                        z + std::
+                                                vector<std::
+                                                           string>{"--fail-fast", "--exclude-should-panic", "--force-run-in-process"},
+                                        dev,
+                                        [](RunOptions& o) {
+                                            o.fail_fast = true;
+                                            o.exclude_should_panic = true;
+                                            o.force_run_in_process = true;
+                                        }},
+                                    RunCase{"report time with default limits",
+                                            z + std::vector<std::string>{"--report-time"}, dev,
+                                            [](RunOptions& o) { o.timing = TimingOptions{}; }},
+                                    RunCase{"ensure time with a unit limit",
+                                            z + std::vector<std::string>{"--ensure-time"},
+                                            with(dev, {{"TEST_RUNNER_TIME_UNIT", "100,200"}}),
+                                            [](RunOptions& o) {
+                                                o.timing = TimingOptions{};
+                                                o.timing->ensure_time = true;
+                                                o.timing->unit_limits = {milliseconds(100),
+                                                                         milliseconds(200)};
+                                            }},
+                                    RunCase{"time variables are not read while timing is off", z,
+                                            with(dev, {{"TEST_RUNNER_TIME_UNIT", "bad"}}),
+                                            [](RunOptions&) {}},
+                                    RunCase{"time variables are not read without unstable options",
+                                            {},
+                                            {{"TEST_RUNNER_TIME_UNIT", "bad"}},
+                                            [](RunOptions&) {}},
+                                    RunCase{"shuffle flag",
+                                            z + std::vector<std::string>{"--shuffle"}, dev,
+                                            [](RunOptions& o) { o.shuffle = true; }},
+                                    RunCase{"shuffle variable 0 keeps order", z,
+                                            with(dev, {{"TEST_RUNNER_SHUFFLE", "0"}}),
+                                            [](RunOptions&) {}},
+                                    RunCase{"shuffle variable false shuffles", z,
+                                            with(dev, {{"TEST_RUNNER_SHUFFLE", "false"}}),
+                                            [](RunOptions& o) { o.shuffle = true; }},
+                                    RunCase{"shuffle variable ignored without unstable options",
+                                            {},
+                                            {{"TEST_RUNNER_SHUFFLE", "1"},
+                                             {"TEST_RUNNER_SHUFFLE_SEED", "abc"}},
+                                            [](RunOptions&) {}},
+                                    RunCase{"shuffle seed 0",
+                                            z + std::vector<std::string>{"--shuffle-seed", "0"},
+                                            dev, [](RunOptions& o) { o.shuffle_seed = 0; }},
+                                    RunCase{"shuffle seed option wins over the variable",
+                                            z + std::vector<std::string>{"--shuffle-seed", "+7"},
+                                            with(dev, {{"TEST_RUNNER_SHUFFLE_SEED", "abc"}}),
+                                            [](RunOptions& o) { o.shuffle_seed = 7; }},
+                                    RunCase{"shuffle seed variable", z,
+                                            with(dev, {{"TEST_RUNNER_SHUFFLE_SEED",
+                                                        "+18446744073709551615"}}),
+                                            [](RunOptions& o) {
+                                                o.shuffle_seed = 18446744073709551615ULL;
+                                            }},
+                                    RunCase{"no-capture variable 0 keeps capture",
+                                            {},
+                                            {{"TEST_RUNNER_NOCAPTURE", "0"}},
+                                            [](RunOptions&) {}},
+                                    RunCase{"no-capture variable '0 ' turns capture off",
+                                            {},
+                                            {{"TEST_RUNNER_NOCAPTURE", "0 "}},
+                                            [](RunOptions& o) { o.no_capture = true; }},
+                                    RunCase{"no-capture variable empty turns capture off",
+                                            {},
+                                            {{"TEST_RUNNER_NOCAPTURE", ""}},
+                                            [](RunOptions& o) { o.no_capture = true; }},
+                                    RunCase{"no-capture flag",
+                                            {"--no-capture"},
+                                            {},
+                                            [](RunOptions& o) { o.no_capture = true; }},
+                                    RunCase{"hidden and documented no-capture together",
+                                            {"--nocapture", "--no-capture"},
+                                            {{"TEST_RUNNER_NOCAPTURE", "0"}},
+                                            [](RunOptions& o) { o.no_capture = true; }}));
 
 TEST(ParseRunOptions, LogfileGivesThePathAndTheWarning) {
     const ParseOutcome outcome = Parse{}({"--logfile", "out/run log.txt"});
@@ -398,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, VariableReads,
     ::testing::Values(
         ReadsCase{{}, {"TEST_RUNNER_NOCAPTURE"}}, ReadsCase{{"--no-capture"}, {}},
-        ReadsCase{{"--nocapture", "--report-time=x"}, {}}, // flag value: scanner stops first
+        ReadsCase{{"--nocapture"}, {}},
         ReadsCase{z,
                   {"TEST_RUNNER_DEV_CHANNEL", "TEST_RUNNER_SHUFFLE", "TEST_RUNNER_SHUFFLE_SEED",
                    "TEST_RUNNER_NOCAPTURE"}},

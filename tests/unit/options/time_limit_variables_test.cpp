@@ -48,8 +48,8 @@ std::unexpected<std::string> not_a_number(const std::string& part) {
                            part);
 }
 
-const std::unexpected<std::string> below_warn(
-    "Test execution warn time should be less or equal to the critical time");
+const std::unexpected<std::string>
+    below_warn("Test execution warn time should be less or equal to the critical time");
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadLimits,
@@ -88,15 +88,15 @@ TEST(ReadTimingOptions, ReadsTheThreeVariablesInOrderWithDefaults) {
     expected.ensure_time = true;
     expected.unit_limits = {milliseconds(100), milliseconds(200)};
     EXPECT_EQ(*timing, expected);
-    EXPECT_EQ(reads, (std::vector<std::string>{"TEST_RUNNER_TIME_UNIT",
-                                               "TEST_RUNNER_TIME_INTEGRATION",
-                                               "TEST_RUNNER_TIME_DOCTEST"}));
+    EXPECT_EQ(reads,
+              (std::vector<std::string>{"TEST_RUNNER_TIME_UNIT", "TEST_RUNNER_TIME_INTEGRATION",
+                                        "TEST_RUNNER_TIME_DOCTEST"}));
 }
 
 TEST(ReadTimingOptions, EachVariableSetsItsOwnKind) {
     const auto timing = read_timing_options(
-        false, lookup_in({{"TEST_RUNNER_TIME_INTEGRATION", "1,2"},
-                          {"TEST_RUNNER_TIME_DOCTEST", "3,4"}}));
+        false,
+        lookup_in({{"TEST_RUNNER_TIME_INTEGRATION", "1,2"}, {"TEST_RUNNER_TIME_DOCTEST", "3,4"}}));
     ASSERT_TRUE(timing);
     EXPECT_FALSE(timing->ensure_time);
     EXPECT_EQ(timing->unit_limits, default_unit_limits);
