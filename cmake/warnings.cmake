@@ -4,9 +4,12 @@ add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
   $<$<CXX_COMPILER_ID:GNU>:-Werror>
-  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+  # GCC 12 at -O3 reports std::string concatenation as overlapping memcpy (a known false
+  # positive of its -Wrestrict), which would break Release builds.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_include_directories(project_options INTERFACE
-  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
 
 # Executables carry their C++ runtime: start-up is cheaper and the Windows build needs no DLLs.
 option(TEST_RUNNER_STATIC_RUNTIME "Link executables with a static C++ runtime" ON)

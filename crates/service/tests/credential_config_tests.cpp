@@ -12,10 +12,10 @@
 #include <map>
 #include <string>
 
-// How the checks show a store error: its debug form.
-namespace service {
-inline std::string debug_repr(const SecretStoreError& error) { return error.debug_form(); }
-} // namespace service
+// Failed checks show store errors in their debug form (service::debug_repr, found by
+// argument-dependent lookup) and texts in their quoted form, which for the ASCII samples
+// below is the quoted debug form of the store error record.
+using service::debug_repr;
 
 #define TC(name) void name() // a case body, called through the registry below
 
