@@ -102,7 +102,7 @@ std::string_view OptionSpec::identity_name() const {
 
 // --- ParsedArgs -----------------------------------------------------------------------------
 
-const ParsedArgs::Occurrences &ParsedArgs::occurrences_of(std::string_view name) const {
+const ParsedArgs::Occurrences& ParsedArgs::occurrences_of(std::string_view name) const {
     for (std::size_t i = 0; i < names_.size(); ++i) {
         if (!name.empty() && (names_[i].short_form == name || names_[i].long_form == name)) {
             return occurrences_[i];
@@ -111,12 +111,10 @@ const ParsedArgs::Occurrences &ParsedArgs::occurrences_of(std::string_view name)
     programming_error("query for an undefined option", name);
 }
 
-bool ParsedArgs::present(std::string_view name) const {
-    return !occurrences_of(name).empty();
-}
+bool ParsedArgs::present(std::string_view name) const { return !occurrences_of(name).empty(); }
 
 std::optional<std::string> ParsedArgs::first_value(std::string_view name) const {
-    const Occurrences &occurrences = occurrences_of(name);
+    const Occurrences& occurrences = occurrences_of(name);
     if (occurrences.empty()) {
         return std::nullopt;
     }
@@ -125,7 +123,7 @@ std::optional<std::string> ParsedArgs::first_value(std::string_view name) const 
 
 std::vector<std::string> ParsedArgs::all_values(std::string_view name) const {
     std::vector<std::string> values;
-    for (const auto &occurrence : occurrences_of(name)) {
+    for (const auto& occurrence : occurrences_of(name)) {
         if (occurrence) {
             values.push_back(*occurrence);
         }
@@ -135,25 +133,25 @@ std::vector<std::string> ParsedArgs::all_values(std::string_view name) const {
 
 // --- OptionSet ------------------------------------------------------------------------------
 
-OptionSet &OptionSet::add_flag(std::string_view short_form, std::string_view long_form,
+OptionSet& OptionSet::add_flag(std::string_view short_form, std::string_view long_form,
                                std::string_view help) {
     return add(
         {std::string(short_form), std::string(long_form), std::string(help), {}, false, false});
 }
 
-OptionSet &OptionSet::add_value(std::string_view short_form, std::string_view long_form,
+OptionSet& OptionSet::add_value(std::string_view short_form, std::string_view long_form,
                                 std::string_view help, std::string_view hint) {
     return add({std::string(short_form), std::string(long_form), std::string(help),
                 std::string(hint), true, false});
 }
 
-OptionSet &OptionSet::add_repeatable_value(std::string_view short_form, std::string_view long_form,
+OptionSet& OptionSet::add_repeatable_value(std::string_view short_form, std::string_view long_form,
                                            std::string_view help, std::string_view hint) {
     return add({std::string(short_form), std::string(long_form), std::string(help),
                 std::string(hint), true, true});
 }
 
-OptionSet &OptionSet::add(OptionSpec spec) {
+OptionSet& OptionSet::add(OptionSpec spec) {
     if (!spec.short_form.empty() && character_count(spec.short_form) != 1) {
         programming_error("short form of more than one character", spec.short_form);
     }
@@ -164,7 +162,7 @@ OptionSet &OptionSet::add(OptionSpec spec) {
         programming_error("option without a name", spec.help);
     }
     // Two definitions with one name would make the queries ambiguous.
-    for (const OptionSpec &existing : specs_) {
+    for (const OptionSpec& existing : specs_) {
         if (!spec.short_form.empty() && existing.short_form == spec.short_form) {
             programming_error("short form defined twice", spec.short_form);
         }
@@ -179,14 +177,14 @@ OptionSet &OptionSet::add(OptionSpec spec) {
 std::expected<ParsedArgs, std::string> OptionSet::parse(std::span<const std::string> args) const {
     ParsedArgs result;
     result.names_.reserve(specs_.size());
-    for (const OptionSpec &spec : specs_) {
+    for (const OptionSpec& spec : specs_) {
         result.names_.push_back({spec.short_form, spec.long_form});
     }
     result.occurrences_.resize(specs_.size());
 
     const auto find = [this](std::string_view name, bool as_short) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < specs_.size(); ++i) {
-            const std::string &form = as_short ? specs_[i].short_form : specs_[i].long_form;
+            const std::string& form = as_short ? specs_[i].short_form : specs_[i].long_form;
             if (!form.empty() && form == name) {
                 return i;
             }
@@ -220,7 +218,7 @@ std::expected<ParsedArgs, std::string> OptionSet::parse(std::span<const std::str
             if (!index) {
                 return unrecognized(name);
             }
-            auto &occurrences = result.occurrences_[*index];
+            auto& occurrences = result.occurrences_[*index];
             if (!specs_[*index].takes_value) {
                 if (equals != std::string_view::npos) {
                     return std::unexpected(
@@ -247,7 +245,7 @@ std::expected<ParsedArgs, std::string> OptionSet::parse(std::span<const std::str
             if (!index) {
                 return unrecognized(letter);
             }
-            auto &occurrences = result.occurrences_[*index];
+            auto& occurrences = result.occurrences_[*index];
             if (!specs_[*index].takes_value) {
                 occurrences.emplace_back(std::nullopt);
                 continue;
@@ -274,11 +272,11 @@ std::expected<ParsedArgs, std::string> OptionSet::parse(std::span<const std::str
 
 std::string OptionSet::usage(std::string_view brief) const {
     const bool any_short = std::any_of(specs_.begin(), specs_.end(),
-                                       [](const OptionSpec &s) { return !s.short_form.empty(); });
+                                       [](const OptionSpec& s) { return !s.short_form.empty(); });
     std::string text(brief);
     text += "\n\nOptions:\n";
     for (std::size_t i = 0; i < specs_.size(); ++i) {
-        const OptionSpec &spec = specs_[i];
+        const OptionSpec& spec = specs_[i];
         std::string row = "    ";
         if (!spec.short_form.empty()) {
             row += '-';

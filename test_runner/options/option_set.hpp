@@ -39,7 +39,7 @@ public:
     // The values of all the option's occurrences, in command-line order.
     std::vector<std::string> all_values(std::string_view name) const;
     // The free arguments, in command-line order.
-    const std::vector<std::string> &free() const { return free_; }
+    const std::vector<std::string>& free() const { return free_; }
 
 private:
     friend class OptionSet;
@@ -50,7 +50,7 @@ private:
     // A flag occurrence holds no value.
     using Occurrences = std::vector<std::optional<std::string>>;
 
-    const Occurrences &occurrences_of(std::string_view name) const;
+    const Occurrences& occurrences_of(std::string_view name) const;
 
     std::vector<Names> names_;
     std::vector<Occurrences> occurrences_; // parallel to names_
@@ -62,11 +62,11 @@ private:
 // program stops with a message on standard error.
 class OptionSet {
 public:
-    OptionSet &add_flag(std::string_view short_form, std::string_view long_form,
+    OptionSet& add_flag(std::string_view short_form, std::string_view long_form,
                         std::string_view help);
-    OptionSet &add_value(std::string_view short_form, std::string_view long_form,
+    OptionSet& add_value(std::string_view short_form, std::string_view long_form,
                          std::string_view help, std::string_view hint);
-    OptionSet &add_repeatable_value(std::string_view short_form, std::string_view long_form,
+    OptionSet& add_repeatable_value(std::string_view short_form, std::string_view long_form,
                                     std::string_view help, std::string_view hint);
 
     // Scans the arguments (without the program name); the error is one line of text.
@@ -78,7 +78,7 @@ public:
     std::span<const OptionSpec> specs() const { return specs_; }
 
 private:
-    OptionSet &add(OptionSpec spec);
+    OptionSet& add(OptionSpec spec);
 
     std::vector<OptionSpec> specs_;
 };

@@ -27,18 +27,16 @@ std::string unstable_refusal(std::string_view kind_before, std::string_view name
 }
 
 // Any text but exactly "0" switches a boolean variable on; unset or undecodable is off.
-bool variable_switch(const EnvLookup &env, std::string_view name) {
+bool variable_switch(const EnvLookup& env, std::string_view name) {
     const std::optional<std::string> value = env(name);
     return value && *value != "0";
 }
 
-UsageError usage_error(std::string message) {
-    return UsageError{std::move(message)};
-}
+UsageError usage_error(std::string message) { return UsageError{std::move(message)}; }
 
 } // namespace
 
-ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLookup &env) {
+ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLookup& env) {
     OptionSet set = runner_option_set();
     set.add_flag("", "nocapture", "");
 
@@ -47,7 +45,7 @@ ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLooku
     if (!scanned) {
         return usage_error(scanned.error());
     }
-    const ParsedArgs &parsed = *scanned;
+    const ParsedArgs& parsed = *scanned;
 
     if (parsed.present("help")) {
         return HelpRequested{help_text(program)};
@@ -68,7 +66,7 @@ ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLooku
     RunOptions options;
     struct UnstableFlag {
         std::string_view name;
-        bool *field;
+        bool* field;
     };
     bool report_time = false;
     bool ensure_time = false;
@@ -79,7 +77,7 @@ ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLooku
         {"report-time", &report_time},
         {"ensure-time", &ensure_time},
     }};
-    for (const UnstableFlag &flag : unstable_flags) {
+    for (const UnstableFlag& flag : unstable_flags) {
         const bool given = parsed.present(flag.name);
         if (given && !unstable) {
             return usage_error(unstable_refusal("the ", flag.name, " flag"));

@@ -37,6 +37,6 @@ using ParseOutcome = std::variant<ParsedRun, HelpRequested, UsageError, RunnerSt
 // Turns the process arguments (program name first) and the environment into the outcome.
 // Checks run in a fixed order and the first failure is the outcome; help wins over every
 // check after the syntax. It writes nothing itself.
-ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLookup &env);
+ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLookup& env);
 
 } // namespace test_runner::options

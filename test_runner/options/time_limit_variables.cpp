@@ -22,7 +22,7 @@ Duration milliseconds_to_duration(std::uint64_t ms) {
 } // namespace
 
 std::expected<std::optional<TimeLimits>, std::string> read_limits(std::string_view variable_name,
-                                                                  const EnvLookup &env) {
+                                                                  const EnvLookup& env) {
     const std::optional<std::string> value = env(variable_name);
     if (!value) {
         return std::nullopt;
@@ -52,15 +52,15 @@ std::expected<std::optional<TimeLimits>, std::string> read_limits(std::string_vi
 }
 
 std::expected<TimingOptions, std::string> read_timing_options(bool ensure_time,
-                                                              const EnvLookup &env) {
+                                                              const EnvLookup& env) {
     TimingOptions timing;
     timing.ensure_time = ensure_time;
-    const std::pair<std::string_view, TimeLimits *> kinds[] = {
+    const std::pair<std::string_view, TimeLimits*> kinds[] = {
         {unit_time_variable, &timing.unit_limits},
         {integration_time_variable, &timing.integration_limits},
         {doctest_time_variable, &timing.doctest_limits},
     };
-    for (const auto &[name, limits] : kinds) {
+    for (const auto& [name, limits] : kinds) {
         auto read = read_limits(name, env);
         if (!read) {
             return std::unexpected(std::move(read.error()));

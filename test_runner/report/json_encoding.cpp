@@ -2,6 +2,7 @@
 
 #include "test_runner/records/utf8.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -29,30 +30,45 @@ constexpr std::array<char, 256> make_escape_table() {
 constexpr std::array<char, 256> escape_table = make_escape_table();
 constexpr std::string_view hex_digits = "0123456789abcdef";
 
-// Escapes text that is already valid UTF-8: copies runs of plain bytes in one append each.
-void append_escaped_valid(std::string& out, std::string_view text) {
-    const char* cursor = text.data();
-    const char* const end = cursor + text.size();
-    while (cursor != end) {
-        const char* const run = cursor;
-        while (cursor != end && escape_table[static_cast<unsigned char>(*cursor)] == 0) {
-            ++cursor;
-        }
-        out.append(run, cursor);
-        if (cursor == end) {
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(*cursor);
+// Input bytes escaped per step, and the most output one input byte can need (\u00XX).
+constexpr std::size_t chunk_size = 4096;
+constexpr std::size_t max_escape_length = 6;
+
+// Escapes a piece of valid UTF-8 into room made beforehand; returns the end of the output.
+char* escape_into(std::string_view text, char* out) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         const char letter = escape_table[byte];
-        if (letter == 'u') {
-            const std::array<char, 6> escape{
-                '\\', 'u', '0', '0', hex_digits[byte >> 4], hex_digits[byte & 0x0F]};
-            out.append(escape.data(), escape.size());
-        } else {
-            const std::array<char, 2> escape{'\\', letter};
-            out.append(escape.data(), escape.size());
+        if (letter == 0) {
+            *out++ = c;
+            continue;
         }
-        ++cursor;
+        *out++ = '\\';
+        *out++ = letter;
+        if (letter == 'u') {
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = hex_digits[byte >> 4];
+            *out++ = hex_digits[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+// Escapes chunk by chunk, each into room for its worst case, so that the loop above writes
+// through a plain pointer instead of growing the string piece by piece.
+void append_escaped_valid(std::string& out, std::string_view text) {
+    // Room for text with a few escapes and for the last chunk's worst case, so that a long
+    // text is not moved again just before its end.
+    out.reserve(out.size() + text.size() + text.size() / 8 +
+                std::min(text.size(), chunk_size) * max_escape_length);
+    for (std::size_t at = 0; at < text.size(); at += chunk_size) {
+        const std::string_view chunk = text.substr(at, chunk_size);
+        const std::size_t start = out.size();
+        out.resize_and_overwrite(
+            start + chunk.size() * max_escape_length, [&](char* data, std::size_t) {
+                return static_cast<std::size_t>(escape_into(chunk, data + start) - data);
+            });
     }
 }
 

@@ -115,10 +115,7 @@ IoResult JsonReporter::case_finished(const TestDescriptor& descriptor, const Tes
                                      const RunSummary& summary) {
     const bool with_output =
         !output.empty() && (outcome.kind != TestOutcome::Kind::Ok || summary.show_output);
-    std::string line;
-    line.reserve(128 + descriptor.name.size() + outcome.message.size() +
-                 (with_output ? output.size() + output.size() / 8 : 0));
-    line += "{ \"type\": \"test\", \"name\": ";
+    std::string line = "{ \"type\": \"test\", \"name\": ";
     append_text(line, descriptor.name);
     line += ", \"event\": \"";
     line += result_word(outcome.kind);

@@ -2,8 +2,10 @@
 
 #include "test_runner/records/utf8.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace test_runner::report::junit {
 
@@ -13,8 +15,8 @@ constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 constexpr std::string_view section_open = "<![CDATA[";
 constexpr std::string_view section_close = "]]>";
 
-// Bytes that end a run of plainly copied bytes. Besides each encoding's own specials, every
-// encoding stops at bytes below 0x20 (control characters) and at 0xEF (lead byte of U+FFFE and
+// What a byte needs beyond being copied. Besides each encoding's own markup, every encoding
+// treats bytes below 0x20 (control characters) and at 0xEF (lead byte of U+FFFE and
 // U+FFFF), which XML 1.0 cannot carry.
 enum Special : std::uint8_t { Plain = 0, Forbidden, LeadEF, Markup, LineBreak };
 
@@ -58,111 +60,140 @@ std::size_t noncharacter_length(std::string_view text, std::size_t i) {
     return 0;
 }
 
-// Index of the first byte at or after i that the table marks.
-std::size_t next_special(const std::array<std::uint8_t, 256>& table, std::string_view text,
-                         std::size_t i) {
-    while (i < text.size() && table[static_cast<unsigned char>(text[i])] == Plain) {
-        ++i;
+// Writes through a pointer into room made beforehand.
+struct Cursor {
+    char* at;
+
+    void put(std::string_view piece) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
+    void put(char c) { *at++ = c; }
+};
+
+// Writes a Forbidden or LeadEF byte at i, or U+FFFD for the character it starts; returns the
+// number of input bytes consumed.
+std::size_t put_unrepresentable(Cursor& out, std::string_view text, std::size_t i,
+                                std::uint8_t special) {
+    const std::size_t length = special == Forbidden ? 1 : noncharacter_length(text, i);
+    if (length == 0) {
+        out.put(text[i]);
+        return 1;
+    }
+    out.put(replacement_character);
+    return length;
+}
+
+constexpr bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+// The character data of text from i up to end (or a little past it, to finish a character);
+// returns where it stopped. What each character writes depends only on its neighbours: a ">"
+// after "]]" and a "?" after "<" close the section and open a new one first; a line break
+// closes the section unless the previous character was a line break, writes its reference,
+// and opens a new section unless the next character is a line break, so consecutive breaks
+// share one pair of sections.
+std::size_t encode_cdata(std::string_view text, std::size_t i, std::size_t end, Cursor& out) {
+    while (i < end) {
+        const char c = text[i];
+        const std::uint8_t special = cdata_table[static_cast<unsigned char>(c)];
+        if (special == Plain) {
+            out.put(c);
+            ++i;
+        } else if (special == LineBreak) {
+            if (i == 0 || !is_line_break(text[i - 1])) {
+                out.put(section_close);
+            }
+            out.put(c == '\n' ? "&#xA;" : "&#xD;");
+            if (i + 1 == text.size() || !is_line_break(text[i + 1])) {
+                out.put(section_open);
+            }
+            ++i;
+        } else if (special == Markup) {
+            if (c == '>' ? i >= 2 && text[i - 1] == ']' && text[i - 2] == ']'
+                         : i >= 1 && text[i - 1] == '<') {
+                out.put(section_close);
+                out.put(section_open);
+            }
+            out.put(c);
+            ++i;
+        } else {
+            i += put_unrepresentable(out, text, i, special);
+        }
     }
     return i;
 }
 
-// Handles a Forbidden or LeadEF byte at i; returns the number of input bytes consumed.
-std::size_t append_unrepresentable(std::string& out, std::string_view text, std::size_t i,
-                                   std::uint8_t special) {
-    if (special == Forbidden) {
-        out += replacement_character;
-        return 1;
+std::string_view entity(char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\t':
+        return "&#x9;";
+    case '\n':
+        return "&#xA;";
+    default:
+        return "&#xD;";
     }
-    if (const std::size_t length = noncharacter_length(text, i); length != 0) {
-        out += replacement_character;
-        return length;
-    }
-    out += text[i];
-    return 1;
 }
 
-// The character data of valid UTF-8 text. The split pieces that the text needs are chosen by
-// looking back at the input: a ">" after "]]" closes and reopens a section, so does a "?"
-// after "<", and a line break closes the section, writes its reference and opens a new one,
-// whose would-be empty predecessor is dropped when the previous character was a line break.
-void append_cdata_valid(std::string& out, std::string_view text) {
-    out += section_open;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t run_end = next_special(cdata_table, text, i);
-        out.append(text, i, run_end - i);
-        i = run_end;
-        if (i == text.size()) {
-            break;
-        }
-        const char c = text[i];
-        const std::uint8_t special = cdata_table[static_cast<unsigned char>(c)];
-        if (special == LineBreak) {
-            const bool after_break = i > 0 && (text[i - 1] == '\n' || text[i - 1] == '\r');
-            if (after_break) {
-                out.resize(out.size() - section_open.size());
-            } else {
-                out += section_close;
-            }
-            out += c == '\n' ? "&#xA;" : "&#xD;";
-            out += section_open;
+// The attribute value of text from i up to end (or a little past it); returns where it stopped.
+std::size_t encode_attribute(std::string_view text, std::size_t i, std::size_t end, Cursor& out) {
+    while (i < end) {
+        const std::uint8_t special = attribute_table[static_cast<unsigned char>(text[i])];
+        if (special == Plain) {
+            out.put(text[i]);
             ++i;
         } else if (special == Markup) {
-            const bool splits = c == '>' ? i >= 2 && text[i - 1] == ']' && text[i - 2] == ']'
-                                         : i >= 1 && text[i - 1] == '<';
-            if (splits) {
-                out += section_close;
-                out += section_open;
-            }
-            out += c;
+            out.put(entity(text[i]));
             ++i;
         } else {
-            i += append_unrepresentable(out, text, i, special);
+            i += put_unrepresentable(out, text, i, special);
         }
     }
-    out += section_close;
+    return i;
 }
 
-void append_attribute_valid(std::string& out, std::string_view text) {
+using RangeEncoder = std::size_t (*)(std::string_view, std::size_t, std::size_t, Cursor&);
+
+// Input bytes encoded per step.
+constexpr std::size_t chunk_size = 4096;
+
+// Encodes chunk by chunk, each into room for its worst case (MaxExpansion output bytes per
+// input byte), so that the encoder writes through a plain pointer instead of growing the
+// string piece by piece.
+template <std::size_t MaxExpansion, RangeEncoder Encode>
+void append_in_chunks(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t run_end = next_special(attribute_table, text, i);
-        out.append(text, i, run_end - i);
-        i = run_end;
-        if (i == text.size()) {
-            break;
-        }
-        const std::uint8_t special = attribute_table[static_cast<unsigned char>(text[i])];
-        if (special != Markup) {
-            i += append_unrepresentable(out, text, i, special);
-            continue;
-        }
-        switch (text[i]) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\t':
-            out += "&#x9;";
-            break;
-        case '\n':
-            out += "&#xA;";
-            break;
-        default:
-            out += "&#xD;";
-            break;
-        }
-        ++i;
+        const std::size_t end = std::min(text.size(), i + chunk_size);
+        const std::size_t start = out.size();
+        out.resize_and_overwrite(start + (end - i) * MaxExpansion, [&](char* data, std::size_t) {
+            Cursor cursor{data + start};
+            i = Encode(text, i, end, cursor);
+            return static_cast<std::size_t>(cursor.at - data);
+        });
     }
+}
+
+// The most output one input byte can need: a line break between two other characters writes
+// "]]>&#xA;<![CDATA["; in an attribute, '"' writes "&quot;".
+constexpr std::size_t max_cdata_expansion = 17;
+constexpr std::size_t max_attribute_expansion = 6;
+
+void append_cdata_valid(std::string& out, std::string_view text) {
+    // Room for text with a line break every few dozen bytes and for the last chunk's worst
+    // case, so that a long text is not moved again just before its end.
+    out.reserve(out.size() + text.size() + text.size() / 2 +
+                std::min(text.size(), chunk_size) * max_cdata_expansion);
+    out += section_open;
+    append_in_chunks<max_cdata_expansion, encode_cdata>(out, text);
+    out += section_close;
 }
 
 constexpr bool is_space(char c) {
@@ -213,9 +244,9 @@ void append_cdata(std::string& out, std::string_view output) {
 
 void append_attribute(std::string& out, std::string_view text) {
     if (is_valid_utf8(text)) {
-        append_attribute_valid(out, text);
+        append_in_chunks<max_attribute_expansion, encode_attribute>(out, text);
     } else {
-        append_attribute_valid(out, decode_utf8_lossy(text));
+        append_in_chunks<max_attribute_expansion, encode_attribute>(out, decode_utf8_lossy(text));
     }
 }
 

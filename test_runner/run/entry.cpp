@@ -14,7 +14,7 @@
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
 #include "test_runner/terminal/color_choice.hpp"
-#include "test_runner/terminal/plain_terminal.hpp"
+#include "test_runner/terminal/terminal_factory.hpp"
 
 #include <memory>
 #include <variant>
@@ -66,7 +66,7 @@ std::unique_ptr<Reporter> run_reporter(const RunOptions& options, TerminalOutput
 }
 
 int list(const RunOptions& options, Registry registry) {
-    const std::unique_ptr<TerminalOutput> out = std::make_unique<terminal::PlainTerminal>();
+    const std::unique_ptr<TerminalOutput> out = terminal::make_terminal_output();
     const std::unique_ptr<Reporter> reporter = listing_reporter(options.format, *out);
     const std::vector<TestDescriptor> selected = select_cases(options, registry);
     if (auto listed = report::list_cases(options, selected, *reporter); !listed) {
@@ -82,7 +82,7 @@ int run(const RunOptions& options, Registry registry) {
     if (!workers) {
         stop_runner(workers.error().message, workers.error().where);
     }
-    const std::unique_ptr<TerminalOutput> out = std::make_unique<terminal::PlainTerminal>();
+    const std::unique_ptr<TerminalOutput> out = terminal::make_terminal_output();
     const bool colour = terminal::use_color(options);
     const std::unique_ptr<Reporter> reporter =
         run_reporter(options, *out, colour, *workers > 1);

@@ -40,7 +40,7 @@ struct FormatSpec {
     std::size_t precision = 0;
 };
 
-const std::string stack_empty = "stack is empty";
+constexpr const char* stack_empty = "stack is empty";
 
 bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
 bool is_conversion(char byte) {

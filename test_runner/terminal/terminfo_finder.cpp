@@ -40,6 +40,12 @@ bool is_single_component(std::string_view name) {
            name.find_first_of("/\\") == std::string_view::npos;
 }
 
+// Environment values and terminal names are UTF-8; on Windows a narrow path would be read in
+// the ANSI code page instead.
+std::filesystem::path utf8_path(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 bool is_existing_directory(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
@@ -56,14 +62,14 @@ std::vector<std::filesystem::path> search_directories(const EnvironmentLookup& e
                                                       const std::optional<std::string>& home) {
     std::vector<std::filesystem::path> directories;
     if (auto terminfo = environment("TERMINFO")) {
-        directories.emplace_back(*terminfo);
+        directories.push_back(utf8_path(*terminfo));
     }
     if (auto dirs = environment("TERMINFO_DIRS")) {
         std::string_view rest = *dirs;
         while (true) {
             const std::size_t colon = rest.find(':');
             const std::string_view piece = rest.substr(0, colon);
-            directories.emplace_back(piece.empty() ? default_directory : piece);
+            directories.push_back(utf8_path(piece.empty() ? default_directory : piece));
             if (colon == std::string_view::npos) {
                 break;
             }
@@ -72,11 +78,11 @@ std::vector<std::filesystem::path> search_directories(const EnvironmentLookup& e
         return directories;
     }
     if (home) {
-        directories.push_back(std::filesystem::path(*home) / ".terminfo");
+        directories.push_back(utf8_path(*home) / ".terminfo");
     }
     for (const std::string_view directory :
          {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/boot/system/data/terminfo"}) {
-        directories.emplace_back(directory);
+        directories.push_back(utf8_path(directory));
     }
     return directories;
 }
@@ -97,7 +103,7 @@ find_description(std::string_view term_name, const EnvironmentLookup& environmen
             continue;
         }
         for (const std::string& folder : {first, hex}) {
-            auto candidate = directory / folder / std::string(term_name);
+            auto candidate = directory / utf8_path(folder) / utf8_path(term_name);
             if (path_exists(candidate)) {
                 return candidate;
             }

@@ -26,7 +26,7 @@ constexpr std::uint16_t cancelled_string = 0xFFFE;
 constexpr std::size_t max_entry_bytes = std::size_t{1} << 17;
 constexpr std::size_t read_buffer_bytes = 8192;
 
-const std::string end_of_file_message = "failed to fill whole buffer: unexpected end of file";
+constexpr const char* end_of_file_message = "failed to fill whole buffer: unexpected end of file";
 
 // Walks the bytes front to back; every take checks the remaining length first.
 class Cursor {

@@ -69,7 +69,8 @@ std::string apply(std::string_view text, const Rule& rule) {
         const std::size_t token_start = at + rule.before.size();
         const std::size_t token_length = rule.scan(text.substr(token_start));
         const std::size_t after_start = token_start + token_length;
-        if (token_length == 0 || text.substr(after_start).substr(0, rule.after.size()) != rule.after) {
+        if (token_length == 0 ||
+            text.substr(after_start).substr(0, rule.after.size()) != rule.after) {
             ++at;
             continue;
         }
@@ -110,8 +111,6 @@ std::string normalize_runner_locations(std::string_view text) {
     return apply(text, runner_location_rule);
 }
 
-std::string normalize(std::string_view text) {
-    return normalize_thread_ids(normalize_times(text));
-}
+std::string normalize(std::string_view text) { return normalize_thread_ids(normalize_times(text)); }
 
 } // namespace e2e

@@ -57,8 +57,7 @@ std::vector<std::string> environment_entries() {
         const int size =
             ::WideCharToMultiByte(CP_UTF8, 0, entry, wide_length, nullptr, 0, nullptr, nullptr);
         std::string text(static_cast<std::size_t>(size), '\0');
-        ::WideCharToMultiByte(CP_UTF8, 0, entry, wide_length, text.data(), size, nullptr,
-                              nullptr);
+        ::WideCharToMultiByte(CP_UTF8, 0, entry, wide_length, text.data(), size, nullptr, nullptr);
         if (!text.empty() && text[0] != '=') { // skip the per-drive "=C:=..." entries
             entries.push_back(text);
         }

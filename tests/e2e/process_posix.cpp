@@ -169,8 +169,7 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
 
     std::vector<std::string> argument_texts;
     argument_texts.push_back(request.argv0.value_or(request.program.string()));
-    argument_texts.insert(argument_texts.end(), request.arguments.begin(),
-                          request.arguments.end());
+    argument_texts.insert(argument_texts.end(), request.arguments.begin(), request.arguments.end());
     std::vector<char*> argv;
     for (auto& text : argument_texts) {
         argv.push_back(text.data());

@@ -16,8 +16,8 @@ std::wstring widen(std::string_view text) {
     if (text.empty()) {
         return {};
     }
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+    const int size =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                           size);
@@ -135,9 +135,8 @@ void append_system_variables(Environment& environment) {
         std::wstring value(size, L'\0');
         const DWORD written = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
         value.resize(written);
-        const bool given = std::any_of(environment.begin(), environment.end(), [&](const auto& e) {
-            return e.first == name;
-        });
+        const bool given = std::any_of(environment.begin(), environment.end(),
+                                       [&](const auto& e) { return e.first == name; });
         if (!given) {
             environment.emplace_back(name, narrow(value));
         }
@@ -218,8 +217,7 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
     startup.hStdError = err_pipe->write.get();
 
     std::wstring command_line;
-    append_quoted(command_line,
-                  request.argv0 ? widen(*request.argv0) : request.program.wstring());
+    append_quoted(command_line, request.argv0 ? widen(*request.argv0) : request.program.wstring());
     for (const auto& argument : request.arguments) {
         append_quoted(command_line, widen(argument));
     }

@@ -83,6 +83,19 @@ TEST(JsonEscape, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(escaped("\"\xC0\xAF\""), "\\\"\xEF\xBF\xBD\xEF\xBF\xBD\\\"");
 }
 
+// Long texts are escaped in pieces; the result must not change where a piece ends.
+TEST(JsonEscape, LongTextsEscapeAsShortOnesDo) {
+    constexpr std::string_view piece = "ab\"\\\n\x01\xC3\xA9z";
+    const std::string escaped_piece = escaped(piece);
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 2000; ++i) {
+        text += piece;
+        expected += escaped_piece;
+    }
+    EXPECT_EQ(escaped(text), expected);
+}
+
 struct SecondsCase {
     Duration duration;
     std::string_view expected;

@@ -170,6 +170,38 @@ TEST(JunitCdata, MatchesThePassesOnMarkerTokensAndReadsBackExactly) {
     EXPECT_GT(compared, 90000);
 }
 
+// Long texts are encoded in pieces; what a character writes must not change where a piece
+// ends, whether it looks back, looks ahead or spans the border.
+TEST(JunitCdata, LongTextsEncodeAsShortOnesDo) {
+    for (std::size_t before : {4093u, 4094u, 4095u, 4096u, 8191u}) {
+        const std::string lead(before, 'a');
+        for (std::string_view tail : {"]]>b"sv, "<?b"sv, "\n\nb"sv, "\r\n\n"sv,
+                                      "\xEF\xBF\xBE"
+                                      "b"sv,
+                                      "\xEF\xBF\xBD"
+                                      "b"sv,
+                                      "\x01"
+                                      "b"sv}) {
+            const std::string text = lead + std::string(tail);
+            ASSERT_EQ(cdata(text), "<![CDATA[" + lead + cdata(tail).substr(9)) << before;
+        }
+    }
+    constexpr std::array<std::string_view, 9> tokens = {
+        "]]>", "<?", "<![CDATA[", "]]", "\n", "\r", "\n\n", "plain text", "\xC3\xA9"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 50; ++round) {
+        std::string text;
+        while (text.size() < 20000) {
+            text += tokens[random() % tokens.size()];
+        }
+        const std::string encoded = cdata(text);
+        ASSERT_EQ(read_back(encoded), text);
+        if (!text.contains("<![CDATA[\n") && !text.contains("<![CDATA[\r")) {
+            ASSERT_EQ(encoded, reference_cdata(text));
+        }
+    }
+}
+
 TEST(JunitAttribute, EscapesMarkupAndLineBreaks) {
     const TextCase cases[] = {
         {"credential_config_tests_fallback_roundtrip",
@@ -183,6 +215,15 @@ TEST(JunitAttribute, EscapesMarkupAndLineBreaks) {
     for (const auto& c : cases) {
         EXPECT_EQ(attribute(c.input), c.expected) << "input: " << c.input;
     }
+}
+
+TEST(JunitAttribute, LongTextsEncodeAsShortOnesDo) {
+    const std::string lead(4095, 'x');
+    EXPECT_EQ(attribute(lead + "\"&\n"), lead + "&quot;&amp;&#xA;");
+    EXPECT_EQ(attribute(lead + "\xEF\xBF\xBF"
+                               "y"),
+              lead + "\xEF\xBF\xBD"
+                     "y");
 }
 
 struct NamesCase {

@@ -218,6 +218,7 @@ TEST(RunAll, LogFileLines) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
+    in.close(); // Windows cannot remove a file that is still open
     EXPECT_EQ(text.str(), "ok a_ok\nfailed b_fails\nignored: later ignored_with_reason\n"
                           "failed: test did not panic as expected at src/x:3:4 expects\n");
     std::filesystem::remove(path);

@@ -1,0 +1,518 @@
+#include "test_runner/platform/platform.hpp"
+#include "test_runner/records/utf8.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace test_runner::platform {
+
+namespace {
+
+// --- text ---------------------------------------------------------------------------------
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 from the system as UTF-8, or nothing when it holds an unpaired surrogate.
+std::optional<std::string> narrow(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = static_cast<char16_t>(wide[i]);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == wide.size()) {
+                return std::nullopt;
+            }
+            const char32_t low = static_cast<char16_t>(wide[i + 1]);
+            if (low < 0xDC00 || low > 0xDFFF) {
+                return std::nullopt;
+            }
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return std::nullopt;
+        }
+        append_utf8(out, c);
+    }
+    return out;
+}
+
+// Length of the maximal subpart of a sequence at the start of bytes that is not well formed
+// (at least 1): the bytes that one U+FFFD stands for, as Unicode recommends.
+std::size_t invalid_prefix_length(std::string_view bytes) {
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        low = b0 == 0xE0 ? 0xA0 : 0x80;
+        high = b0 == 0xED ? 0x9F : 0xBF;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        low = b0 == 0xF0 ? 0x90 : 0x80;
+        high = b0 == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 1;
+    }
+    std::size_t taken = 1;
+    while (taken < length && taken < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[taken]);
+        if (b < (taken == 1 ? low : 0x80) || b > (taken == 1 ? high : 0xBF)) {
+            break;
+        }
+        ++taken;
+    }
+    return taken;
+}
+
+// UTF-8 as UTF-16: nothing when the bytes are not well formed, unless lossy, where each
+// maximal invalid subpart becomes U+FFFD (as captured output shows everywhere else).
+std::optional<std::wstring> widen(std::string_view bytes, bool lossy = false) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t length = utf8_sequence_length(bytes);
+        if (length == 0) {
+            if (!lossy) {
+                return std::nullopt;
+            }
+            out += L'\uFFFD';
+            bytes.remove_prefix(invalid_prefix_length(bytes));
+            continue;
+        }
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        char32_t c = length == 1 ? b0 : b0 & (0xFFU >> (length + 1));
+        for (std::size_t i = 1; i < length; ++i) {
+            c = (c << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3FU);
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (c >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(c);
+        }
+        bytes.remove_prefix(length);
+    }
+    return out;
+}
+
+std::wstring widen_lossy(std::string_view bytes) { return *widen(bytes, true); }
+
+// --- errors -------------------------------------------------------------------------------
+
+IoError io_error_from_code(DWORD code) {
+    IoErrorKind kind = IoErrorKind::Other;
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        kind = IoErrorKind::NotFound;
+    } else if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) {
+        kind = IoErrorKind::BrokenPipe;
+    }
+    std::string text;
+    wchar_t* message = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (message != nullptr) {
+        text = narrow(std::wstring_view(message, length)).value_or("");
+        ::LocalFree(message);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        text = "error";
+    }
+    return IoError{kind, text + " (os error " + std::to_string(code) + ")"};
+}
+
+IoError last_io_error() { return io_error_from_code(::GetLastError()); }
+
+// --- writing ------------------------------------------------------------------------------
+
+IoResult write_file_all(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+            return std::unexpected(last_io_error());
+        }
+        if (written == 0) {
+            return std::unexpected(IoError{IoErrorKind::Other, "failed to write whole buffer"});
+        }
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+IoResult write_console_all(HANDLE handle, std::string_view bytes) {
+    const std::wstring wide = widen_lossy(bytes);
+    std::wstring_view rest = wide;
+    while (!rest.empty()) {
+        // Old consoles refuse large writes; a chunk never splits a surrogate pair.
+        std::size_t chunk = std::min<std::size_t>(rest.size(), 8192);
+        if (chunk < rest.size() && rest[chunk - 1] >= 0xD800 && rest[chunk - 1] <= 0xDBFF) {
+            --chunk;
+        }
+        DWORD written = 0;
+        if (!::WriteConsoleW(handle, rest.data(), static_cast<DWORD>(chunk), &written, nullptr)) {
+            return std::unexpected(last_io_error());
+        }
+        if (written == 0) {
+            return std::unexpected(IoError{IoErrorKind::Other, "failed to write whole buffer"});
+        }
+        rest.remove_prefix(written);
+    }
+    return {};
+}
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+IoResult write_standard(DWORD which, std::string_view bytes) {
+    const HANDLE handle = ::GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        // A process started without this stream: the text has nowhere to go.
+        return {};
+    }
+    return is_console(handle) ? write_console_all(handle, bytes) : write_file_all(handle, bytes);
+}
+
+template <typename Function> Function kernel32_function(const char* name) {
+    const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+    if (kernel32 == nullptr) {
+        return nullptr;
+    }
+    // The detour through a generic function pointer keeps GCC's cast warning quiet.
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, name)));
+}
+
+} // namespace
+
+void prepare_process() {
+    // Lines end in a bare line feed, as elsewhere, even for C stdio.
+    for (std::FILE* stream : {stdout, stderr}) {
+        const int descriptor = ::_fileno(stream);
+        if (descriptor >= 0) {
+            ::_setmode(descriptor, _O_BINARY);
+        }
+    }
+}
+
+void exit_process(int status) { std::_Exit(status); }
+
+std::expected<std::vector<std::string>, std::string> process_arguments() {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::unexpected("the command line cannot be read: " + last_io_error().message);
+    }
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        auto text = narrow(wide[i]);
+        if (!text) {
+            ::LocalFree(wide);
+            return std::unexpected("argument " + std::to_string(i) + " is not valid Unicode text");
+        }
+        arguments.push_back(std::move(*text));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+std::optional<std::string> env_text(const char* name) {
+    const auto wide_name = widen(name);
+    if (!wide_name) {
+        return std::nullopt;
+    }
+    std::wstring value(64, L'\0');
+    for (;;) {
+        ::SetLastError(ERROR_SUCCESS);
+        const DWORD length = ::GetEnvironmentVariableW(wide_name->c_str(), value.data(),
+                                                       static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+                return std::nullopt;
+            }
+            return std::string(); // set, but empty
+        }
+        if (length < value.size()) {
+            value.resize(length);
+            return narrow(value);
+        }
+        value.resize(length); // too small: length is the size needed, terminator included
+    }
+}
+
+std::optional<std::string> home_directory() {
+    if (auto profile = env_text("USERPROFILE")) {
+        return profile;
+    }
+    // In shell32, which every mingw program links, and without COM's allocator.
+    std::array<wchar_t, MAX_PATH> path{};
+    if (::SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, path.data()) !=
+        S_OK) {
+        return std::nullopt;
+    }
+    return narrow(path.data());
+}
+
+unsigned processor_count() {
+    SYSTEM_INFO info{};
+    ::GetSystemInfo(&info);
+    return static_cast<unsigned>(info.dwNumberOfProcessors);
+}
+
+IoResult write_stdout(std::string_view bytes) { return write_standard(STD_OUTPUT_HANDLE, bytes); }
+
+IoResult write_stderr(std::string_view bytes) { return write_standard(STD_ERROR_HANDLE, bytes); }
+
+bool stdout_has_console_mode() { return is_console(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+std::optional<std::string> stdout_pipe_name() {
+    const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        ::GetFileType(handle) != FILE_TYPE_PIPE) {
+        return std::nullopt;
+    }
+    // FILE_NAME_INFO: a byte count followed by that many bytes of UTF-16, not terminated.
+    constexpr std::size_t name_capacity = 1024;
+    struct {
+        DWORD length;
+        wchar_t name[name_capacity];
+    } info{};
+    if (!::GetFileInformationByHandleEx(handle, FileNameInfo, &info, sizeof info)) {
+        return std::nullopt;
+    }
+    const std::size_t length = std::min<std::size_t>(info.length / sizeof(wchar_t), name_capacity);
+    return narrow(std::wstring_view(info.name, length));
+}
+
+std::optional<std::uint16_t> stdout_console_attributes() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(info.wAttributes);
+}
+
+void set_stdout_console_attributes(std::uint16_t attributes) {
+    ::SetConsoleTextAttribute(::GetStdHandle(STD_OUTPUT_HANDLE), attributes);
+}
+
+std::uint64_t current_thread_id() { return ::GetCurrentThreadId(); }
+
+void set_current_thread_name(std::string_view name) {
+    // Windows 10 1607 and later; older systems simply show no name.
+    using SetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    static const auto set_description =
+        kernel32_function<SetThreadDescriptionFunction>("SetThreadDescription");
+    if (set_description != nullptr) {
+        const std::wstring wide = widen_lossy(name);
+        set_description(::GetCurrentThread(), wide.c_str());
+    }
+}
+
+// --- threads ------------------------------------------------------------------------------
+
+struct Thread::State {
+    std::move_only_function<void()> body;
+    bool panicked = false;
+    HANDLE handle = nullptr;
+};
+
+namespace {
+
+DWORD WINAPI thread_main(LPVOID argument) {
+    auto* state = static_cast<Thread::State*>(argument);
+    try {
+        state->body();
+    } catch (...) {
+        state->panicked = true;
+    }
+    state->body = nullptr; // release what the body holds before the joiner looks
+    return 0;
+}
+
+bool is_resource_shortage(DWORD code) {
+    return code == ERROR_NOT_ENOUGH_MEMORY || code == ERROR_OUTOFMEMORY ||
+           code == ERROR_COMMITMENT_LIMIT || code == ERROR_MAX_THRDS_REACHED;
+}
+
+} // namespace
+
+Thread::Thread(Thread&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    if (this != &other) {
+        if (state_ != nullptr) {
+            join();
+        }
+        state_ = std::exchange(other.state_, nullptr);
+    }
+    return *this;
+}
+
+Thread::~Thread() {
+    if (state_ != nullptr) {
+        // An unjoined thread may still use its state: let it run and keep the state.
+        ::CloseHandle(state_->handle);
+        state_ = nullptr;
+    }
+}
+
+bool Thread::join() {
+    State* state = std::exchange(state_, nullptr);
+    if (state == nullptr) {
+        return false;
+    }
+    ::WaitForSingleObject(state->handle, INFINITE);
+    ::CloseHandle(state->handle);
+    const bool panicked = state->panicked;
+    delete state;
+    return panicked;
+}
+
+std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
+                                               std::move_only_function<void()> body) {
+    // The system reserves the stack and commits pages as they are touched; unlike glibc it
+    // keeps no cache to defeat, so a plain thread per case is enough.
+    const std::size_t size = std::max<std::size_t>(stack_size, 64 * 1024);
+    auto* state = new Thread::State{std::move(body), false, nullptr};
+    const HANDLE handle = ::CreateThread(nullptr, size, &thread_main, state,
+                                         STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (handle == nullptr) {
+        const DWORD code = ::GetLastError();
+        delete state;
+        return std::unexpected(
+            SpawnError{is_resource_shortage(code), io_error_from_code(code).message});
+    }
+    state->handle = handle;
+    return Thread(state);
+}
+
+// --- files --------------------------------------------------------------------------------
+
+std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(IoError{IoErrorKind::InvalidData, "path is not valid UTF-8"});
+    }
+    const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::unexpected(last_io_error());
+    }
+    return OutputFile(reinterpret_cast<std::intptr_t>(handle));
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != -1) {
+            ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        }
+        handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    if (handle_ != -1) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+IoResult OutputFile::write(std::string_view bytes) {
+    return write_file_all(reinterpret_cast<HANDLE>(handle_), bytes);
+}
+
+// --- diagnostics --------------------------------------------------------------------------
+
+namespace {
+
+std::string hex(std::uintptr_t value) {
+    std::array<char, 2 * sizeof(std::uintptr_t)> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
+    return "0x" + std::string(digits.data(), end);
+}
+
+// "name.exe+0x1234" for an address inside a loaded module: what a symboliser needs.
+std::string module_offset(void* address) {
+    HMODULE module = nullptr;
+    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<LPCWSTR>(address), &module)) {
+        return {};
+    }
+    std::array<wchar_t, MAX_PATH> path{};
+    const DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    std::wstring_view name(path.data(), std::min<std::size_t>(length, path.size()));
+    if (const auto slash = name.find_last_of(L"\\/"); slash != std::wstring_view::npos) {
+        name.remove_prefix(slash + 1);
+    }
+    return narrow(name).value_or("?") + "+" +
+           hex(reinterpret_cast<std::uintptr_t>(address) -
+               reinterpret_cast<std::uintptr_t>(module));
+}
+
+} // namespace
+
+std::string capture_backtrace() {
+    // Addresses only: symbols would need the debug help library and files beside the program.
+    std::array<void*, 62> frames{};
+    const WORD count =
+        ::RtlCaptureStackBackTrace(0, static_cast<DWORD>(frames.size()), frames.data(), nullptr);
+    std::string text = "stack backtrace:\n";
+    for (WORD i = 0; i < count; ++i) {
+        text += "  " + std::to_string(i) + ": " + hex(reinterpret_cast<std::uintptr_t>(frames[i]));
+        if (const std::string where = module_offset(frames[i]); !where.empty()) {
+            text += " (" + where + ")";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace test_runner::platform
