@@ -1,6 +1,8 @@
 // Appending to one case's capture buffer from several threads at once (the case's worker and
 // the threads it starts), directly and through std::cout; and filling a buffer of growing
-// size, whose time per byte must stay the same.
+// size, whose time per byte must stay the same. The shared-buffer benchmarks hand the bytes
+// over every 64 KiB per thread, so that they measure the appends and the lock, not the page
+// faults of an ever larger buffer (fill_and_take measures those).
 #include "test_runner/run/capture.hpp"
 
 #include <benchmark/benchmark.h>
@@ -31,11 +33,17 @@ std::string chunk() {
     return text;
 }
 
+constexpr std::size_t appends_per_take = 512;
+
 void append(benchmark::State& state) {
     const std::string text = chunk();
     test_runner::CaptureBuffer& buffer = *shared_buffer();
+    std::size_t count = 0;
     for (auto _ : state) {
         buffer.append(text);
+        if (++count % appends_per_take == 0) {
+            benchmark::DoNotOptimize(buffer.take());
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(chunk_bytes));
 }
@@ -50,8 +58,12 @@ void print(benchmark::State& state) {
     test_runner::install_output_redirection();
     const std::string text = chunk();
     const test_runner::CaptureScope scope(shared_buffer());
+    std::size_t count = 0;
     for (auto _ : state) {
         std::cout << text;
+        if (++count % appends_per_take == 0) {
+            benchmark::DoNotOptimize(shared_buffer()->take());
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(chunk_bytes));
 }

@@ -72,16 +72,23 @@ def cpu_sources():
 
 
 def print_sources():
-    """One case that prints 256 MiB through std::cout, in lines of 128 bytes."""
+    """One case that prints 256 MiB through std::cout, in lines of 128 bytes.
+
+    WHOLE_PROCESS_PRINT_MIB sets another size, so that a run can show that the cost per byte
+    stays the same from small outputs to large ones.
+    """
     body = f"""
+    const char* mib = std::getenv("WHOLE_PROCESS_PRINT_MIB");
+    const std::size_t bytes =
+        mib != nullptr ? std::strtoull(mib, nullptr, 10) << 20 : std::size_t{{{PRINTED_BYTES}}};
     std::string line({PRINT_LINE_BYTES - 1}, 'x');
     line += '\\n';
-    for (std::size_t i = 0; i < {PRINTED_BYTES // PRINT_LINE_BYTES}; ++i) {{
+    for (std::size_t i = 0; i < bytes / {PRINT_LINE_BYTES}; ++i) {{
         line[i % {PRINT_LINE_BYTES - 1}] = static_cast<char>('a' + i % 26);
         std::cout << line;
     }}
 """
-    includes = ("cstddef", "iostream", "string")
+    includes = ("cstddef", "cstdlib", "iostream", "string")
     runner = runner_prelude() + "".join(f"#include <{name}>\n" for name in includes)
     runner += f"\nTR_TEST(prints_256_mib) {{{body}}}\n\nTR_MAIN()\n"
     gtest = gtest_prelude() + "".join(f"#include <{name}>\n" for name in includes)

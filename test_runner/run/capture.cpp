@@ -2,13 +2,49 @@
 
 #include "test_runner/platform/platform.hpp"
 
+#include <algorithm>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <streambuf>
 
 namespace test_runner {
 
+namespace {
+
+// Beyond this size a buffer grows sixteenfold instead of twofold. Every regrowth moves the
+// bytes into freshly mapped memory, and the page faults of that memory, not the copy, are what
+// capture costs: a case that prints 256 MiB touches 273 MiB instead of 511 MiB. Capacity that
+// is reserved and never written costs address space only.
+constexpr std::size_t large_buffer_bytes = std::size_t{1} << 20;
+constexpr std::size_t large_growth_factor = 16;
+// ... but never reserve more than this ahead of what was written (still at least doubling,
+// so that regrowth stays geometric and appends stay linear).
+constexpr std::size_t max_reserve_ahead_bytes = std::size_t{1} << 30;
+
+void reserve_ahead(std::string& bytes, std::size_t needed) {
+    const std::size_t limit = bytes.max_size();
+    const std::size_t doubled = needed > limit / 2 ? limit : needed * 2;
+    const std::size_t ahead = needed > limit / large_growth_factor
+                                  ? limit
+                                  : std::min(needed * large_growth_factor,
+                                             std::max(doubled, needed + max_reserve_ahead_bytes));
+    try {
+        bytes.reserve(ahead);
+    } catch (const std::bad_alloc&) {
+        // Too much address space at once: fall back to the string's own growth.
+    } catch (const std::length_error&) {
+    }
+}
+
+} // namespace
+
 void CaptureBuffer::append(std::string_view bytes) {
     const std::lock_guard lock(mutex_);
+    const std::size_t needed = bytes_.size() + bytes.size();
+    if (needed > bytes_.capacity() && needed >= large_buffer_bytes && needed >= bytes.size()) {
+        reserve_ahead(bytes_, needed);
+    }
     bytes_.append(bytes);
 }
 
