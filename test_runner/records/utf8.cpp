@@ -8,35 +8,11 @@ constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 // Bytes of the maximal subpart of an ill-formed sequence at the start of bytes (at least 1).
 std::size_t invalid_prefix_length(std::string_view bytes) {
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    std::size_t expected = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        expected = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        expected = 3;
-        low = b0 == 0xE0 ? 0xA0 : 0x80;
-        high = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        expected = 4;
-        low = b0 == 0xF0 ? 0x90 : 0x80;
-        high = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 1;
-    }
-    std::size_t taken = 1;
-    while (taken < expected && taken < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[taken]);
-        if (b < (taken == 1 ? low : 0x80) || b > (taken == 1 ? high : 0xBF)) {
-            break;
-        }
-        ++taken;
-    }
-    return taken;
+    const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(bytes[0]));
+    return lead.length == 0 ? 1 : utf8_valid_prefix(bytes, lead);
 }
 
-// Length of the leading run of ASCII bytes, eight at a time where possible.
+// Length of the leading run of ASCII bytes.
 std::size_t ascii_run(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {

@@ -6,41 +6,56 @@
 
 namespace test_runner {
 
+// What a lead byte announces: the sequence length (0 for a byte that cannot start one) and the
+// range that the second byte must lie in (later bytes lie in 0x80..0xBF).
+struct Utf8Lead {
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+constexpr Utf8Lead utf8_lead(unsigned char b0) {
+    if (b0 < 0x80) {
+        return {1, 0x80, 0xBF};
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        return {2, 0x80, 0xBF};
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        return {3, static_cast<unsigned char>(b0 == 0xE0 ? 0xA0 : 0x80),
+                static_cast<unsigned char>(b0 == 0xED ? 0x9F : 0xBF)};
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        return {4, static_cast<unsigned char>(b0 == 0xF0 ? 0x90 : 0x80),
+                static_cast<unsigned char>(b0 == 0xF4 ? 0x8F : 0xBF)};
+    }
+    return {};
+}
+
+// How many bytes from the start of bytes continue the sequence that bytes[0] leads, up to its
+// announced length: the whole sequence when it is well formed, else its maximal valid prefix.
+constexpr std::size_t utf8_valid_prefix(std::string_view bytes, const Utf8Lead& lead) {
+    std::size_t taken = 1;
+    while (taken < lead.length && taken < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[taken]);
+        if (b < (taken == 1 ? lead.low : 0x80) || b > (taken == 1 ? lead.high : 0xBF)) {
+            break;
+        }
+        ++taken;
+    }
+    return taken;
+}
+
 // Length of the well-formed UTF-8 sequence at the start of bytes, or 0 when it is not one.
 constexpr std::size_t utf8_sequence_length(std::string_view bytes) {
     if (bytes.empty()) {
         return 0;
     }
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    if (b0 < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        low = b0 == 0xE0 ? 0xA0 : 0x80;
-        high = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        low = b0 == 0xF0 ? 0x90 : 0x80;
-        high = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(bytes[0]));
+    if (lead.length == 0) {
         return 0;
     }
-    if (bytes.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) {
-            return 0;
-        }
-    }
-    return length;
+    return utf8_valid_prefix(bytes, lead) == lead.length ? lead.length : 0;
 }
 
 // True when every byte belongs to a well-formed UTF-8 sequence.
