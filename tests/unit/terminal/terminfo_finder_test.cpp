@@ -73,21 +73,39 @@ TEST_F(TerminfoFinderFiles, FindsTheLetterFolderThenTheHexFolder) {
     EXPECT_EQ(find("\xc3\xa9term", {{"TERMINFO", first.string()}}), accented);
 }
 
+// Makes a directory the current one for a scope.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const fs::path& directory) : previous_(fs::current_path()) {
+        fs::current_path(directory);
+    }
+    ~CurrentDirectory() { fs::current_path(previous_); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    fs::path previous_;
+};
+
 TEST_F(TerminfoFinderFiles, TakesTheFirstDirectoryThatHasTheEntry) {
-    const fs::path in_second = entry(second, "v", "vt100");
-    const std::string dirs =
-        (temp.path() / "missing").string() + ":" + first.string() + ":" + second.string();
+    // The list is split at every ':', which would cut a Windows drive letter off its path, so
+    // the directories are named relative to the temporary directory.
+    const CurrentDirectory inside(temp.path());
+    const std::string dirs = "missing:first:second";
+    entry(second, "v", "vt100");
+    const fs::path in_second = fs::path("second") / "v" / "vt100";
+    const fs::path in_first = fs::path("first") / "v" / "vt100";
     EXPECT_EQ(find("vt100", {{"TERMINFO_DIRS", dirs}}), in_second);
 
-    const fs::path in_first = entry(first, "v", "vt100");
+    entry(first, "v", "vt100");
     EXPECT_EQ(find("vt100", {{"TERMINFO_DIRS", dirs}}), in_first);
-    EXPECT_EQ(find("vt100", {{"TERMINFO", second.string()}, {"TERMINFO_DIRS", dirs}}), in_second);
+    EXPECT_EQ(find("vt100", {{"TERMINFO", "second"}, {"TERMINFO_DIRS", dirs}}), in_second);
 
     const fs::path home = temp.path() / "home";
     const fs::path in_home = entry(home / ".terminfo", "v", "vt100");
     EXPECT_EQ(find("vt100", {}, home.string()), in_home);
     // TERMINFO_DIRS replaces the home directory and the system defaults.
-    EXPECT_EQ(find("vt100", {{"TERMINFO_DIRS", first.string()}}, home.string()), in_first);
+    EXPECT_EQ(find("vt100", {{"TERMINFO_DIRS", "first"}}, home.string()), in_first);
 }
 
 TEST_F(TerminfoFinderFiles, NamesThatAreNoEntryAreNotFound) {
