@@ -16,7 +16,7 @@ mkdir -p "$prefix"
 (
   flock 9
   if [ ! -f "$prefix/.initialised" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1 9>&-
     wineserver -w
     : >"$prefix/.initialised"
   fi
@@ -24,8 +24,8 @@ mkdir -p "$prefix"
   # program's standard streams, and CTest waits for every writer of a test's output to end:
   # start them here, away from the caller's streams, and keep them a few seconds after the
   # last program. A server that already runs makes this call fail at once.
-  if wineserver -p10 </dev/null >/dev/null 2>&1; then
-    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  if wineserver -p10 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$prefix.lock"
 exec wine "$@"

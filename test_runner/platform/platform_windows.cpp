@@ -505,7 +505,8 @@ std::string capture_backtrace() {
     const WORD count =
         ::RtlCaptureStackBackTrace(0, static_cast<DWORD>(frames.size()), frames.data(), nullptr);
     std::string text = "stack backtrace:\n";
-    for (WORD i = 0; i < count; ++i) {
+    // A null frame ends the walk: what follows it is not a return address.
+    for (WORD i = 0; i < count && frames[i] != nullptr; ++i) {
         text += "  " + std::to_string(i) + ": " + hex(reinterpret_cast<std::uintptr_t>(frames[i]));
         if (const std::string where = module_offset(frames[i]); !where.empty()) {
             text += " (" + where + ")";
