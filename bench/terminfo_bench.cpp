@@ -20,7 +20,8 @@ namespace {
 
 namespace terminal = test_runner::terminal;
 
-constexpr std::string_view setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+constexpr std::string_view setaf =
+    "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
 constexpr std::string_view sgr = "%?%p9%t\x1b(0%e\x1b(B%;\x1b[0%?%p6%t;1%;%?%p5%t;2%;%?%p2%t;4%;"
                                  "%?%p1%p3%|%t;7%;%?%p4%t;5%;%?%p7%t;8%;m";
 constexpr std::string_view cup = "\x1b[%i%p1%d;%p2%dH";
@@ -106,8 +107,8 @@ class EntryFile {
 public:
     explicit EntryFile(std::string_view bytes) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("terminfo-bench-" + std::to_string(random()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("terminfo-bench-" + std::to_string(random()));
         std::ofstream file(path_, std::ios::binary);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }

@@ -35,32 +35,37 @@ class Bench:
         self.time_tool = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
     def exe(self, name):
-        path = self.bin / name
-        if not path.exists():
-            sys.exit(f"missing {path}: build the whole_process_benchmarks target first")
-        return str(path)
+        if not (self.bin / name).exists():
+            sys.exit(f"missing {name} in {self.bin}: build the whole_process_benchmarks target")
+        return f"./{name}"  # commands run in the binary folder, so reports show short names
 
-    def hyperfine(self, name, commands, runs, warmup, env=None, parameters=None):
-        """Runs hyperfine once over all commands; returns {command: seconds statistics}."""
+    def hyperfine(self, name, commands, runs, warmup, env=None, parameters=None, rounds=3):
+        """Runs hyperfine over all commands, `rounds` times with the order reversed each time so
+        that a change of the machine's load during the run favours neither side; returns
+        {command: statistics in seconds} over every run."""
         if self.quick:
-            runs, warmup = max(2, runs // 10), min(warmup, 1)
-        export = self.scratch / f"{name}.json"
-        argv = ["hyperfine", "--shell=none", "--style", "basic", "--warmup", str(warmup),
-                "--runs", str(runs), "--export-json", str(export)]
-        if parameters:
-            argv += ["--parameter-list", parameters[0], ",".join(parameters[1])]
-        argv += commands
-        print(f"\n==> {name}", flush=True)
-        subprocess.run(argv, check=True, env={**os.environ, **(env or {})})
-        results = {}
-        for result in json.loads(export.read_text())["results"]:
-            results[result["command"]] = {
-                "mean": result["mean"],
-                "stddev": result["stddev"] or 0.0,
-                "median": result["median"],
-                "min": result["min"],
+            runs, warmup, rounds = max(2, runs // 10), min(warmup, 1), 1
+        times = {}
+        for round_number in range(rounds):
+            order = commands if round_number % 2 == 0 else list(reversed(commands))
+            export = self.scratch / f"{name}-{round_number}.json"
+            argv = ["hyperfine", "--shell=none", "--style", "basic", "--warmup", str(warmup),
+                    "--runs", str(max(2, runs // rounds)), "--export-json", str(export)]
+            if parameters:
+                argv += ["--parameter-list", parameters[0], ",".join(parameters[1])]
+            argv += order
+            print(f"\n==> {name}, round {round_number + 1} of {rounds}", flush=True)
+            subprocess.run(argv, check=True, env={**os.environ, **(env or {})}, cwd=self.bin)
+            for result in json.loads(export.read_text())["results"]:
+                times.setdefault(result["command"], []).extend(result["times"])
+        return {
+            command: {
+                "mean": statistics.mean(values),
+                "median": statistics.median(values),
+                "min": min(values),
             }
-        return results
+            for command, values in times.items()
+        }
 
     def peak_kib(self, command, env=None, repeats=3):
         """The largest resident set of the command over a few runs, in KiB."""
@@ -71,11 +76,11 @@ class Bench:
             if self.time_tool:
                 done = subprocess.run([self.time_tool, "-f", "%M"] + argv, env=full_env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                      text=True)
+                                      text=True, cwd=self.bin)
                 peaks.append(int(done.stderr.strip().splitlines()[-1]))
             else:
                 with open(os.devnull, "wb") as null:
-                    child = subprocess.Popen(argv, env=full_env, stdout=null)
+                    child = subprocess.Popen(argv, env=full_env, stdout=null, cwd=self.bin)
                     _, _, usage = os.wait4(child.pid, 0)
                     child.returncode = 0
                 peaks.append(usage.ru_maxrss)  # KiB on Linux
@@ -86,7 +91,7 @@ class Bench:
         best = None
         for _ in range(1 if self.quick else 3):
             done = subprocess.run(command.split(), env={**os.environ, **env},
-                                  stdout=subprocess.PIPE, check=True, text=True)
+                                  stdout=subprocess.PIPE, check=True, text=True, cwd=self.bin)
             for line in done.stdout.splitlines():
                 event = json.loads(line)
                 if event.get("type") == "test" and "exec_time" in event:
@@ -128,6 +133,11 @@ def ms(seconds):
     return f"{seconds * 1e3:.1f} ms"
 
 
+def ms_range(stats):
+    """Median and fastest run: on a shared machine the fastest shows what the code costs."""
+    return f"{stats['median'] * 1e3:.1f} ms (min {stats['min'] * 1e3:.1f})"
+
+
 def mib_text(kib):
     return f"{kib / 1024:.1f} MiB"
 
@@ -154,9 +164,9 @@ def main(argv):
     ours = bench.exe("credential_config_tests")
     theirs = bench.exe("whole_credential_gtest")
     timed = bench.hyperfine("credential", [ours, theirs], runs=1000, warmup=50)
-    a_ratio = timed[ours]["mean"] / timed[theirs]["mean"]
+    a_ratio = timed[ours]["median"] / timed[theirs]["median"]
     rows.append(("(a) the four credential cases, wall",
-                 ms(timed[ours]["mean"]), ms(timed[theirs]["mean"]), f"{a_ratio:.2f}x",
+                 ms_range(timed[ours]), ms_range(timed[theirs]), f"{a_ratio:.2f}x",
                  "<= 0.90x", verdict(a_ratio <= 0.90)))
     rows.append(("(a) peak memory", mib_text(bench.peak_kib(ours)),
                  mib_text(bench.peak_kib(theirs)), "", "", ""))
@@ -166,11 +176,11 @@ def main(argv):
     theirs = bench.exe("whole_trivial_gtest")
     floor = bench.exe("whole_thread_floor") + f" {TRIVIAL_CASES}"
     serial = ours + " --test-threads 1"
-    timed = bench.hyperfine("trivial", [ours, serial, theirs, floor], runs=20, warmup=2)
-    per_case = timed[ours]["mean"] / TRIVIAL_CASES
-    per_case_serial = timed[serial]["mean"] / TRIVIAL_CASES
-    floor_case = timed[floor]["mean"] / TRIVIAL_CASES
-    gtest_case = timed[theirs]["mean"] / TRIVIAL_CASES
+    timed = bench.hyperfine("trivial", [ours, serial, theirs, floor], runs=21, warmup=2)
+    per_case = timed[ours]["median"] / TRIVIAL_CASES
+    per_case_serial = timed[serial]["median"] / TRIVIAL_CASES
+    floor_case = timed[floor]["median"] / TRIVIAL_CASES
+    gtest_case = timed[theirs]["median"] / TRIVIAL_CASES
     b_ratio = per_case / floor_case
     rows.append(("(b) 10,000 trivial cases, per case (floor: thread on an owned stack + writes)",
                  f"{per_case * 1e6:.1f} us", f"{gtest_case * 1e6:.1f} us",
@@ -186,11 +196,11 @@ def main(argv):
     # (c) 1,000 cases of about a millisecond: how well they spread over the processors.
     ours = bench.exe("whole_cpu_runner")
     theirs = bench.exe("whole_cpu_gtest")
-    timed = bench.hyperfine("cpu", [ours, theirs], runs=10, warmup=1)
-    speedup = timed[theirs]["mean"] / timed[ours]["mean"]
+    timed = bench.hyperfine("cpu", [ours, theirs], runs=15, warmup=1)
+    speedup = timed[theirs]["median"] / timed[ours]["median"]
     wanted = 0.8 * cpus
     rows.append((f"(c) 1,000 cases of ~1 ms, wall ({cpus} processors)",
-                 ms(timed[ours]["mean"]), ms(timed[theirs]["mean"]),
+                 ms_range(timed[ours]), ms_range(timed[theirs]),
                  f"{speedup:.1f}x faster", f">= {wanted:.1f}x faster", verdict(speedup >= wanted)))
     rows.append(("(c) peak memory", mib_text(bench.peak_kib(ours)),
                  mib_text(bench.peak_kib(theirs)), "", "", ""))
@@ -199,7 +209,7 @@ def main(argv):
     # size runs with the same binaries; the cost of a size is its time minus the 0 MiB run.
     ours = bench.exe("whole_print_runner")
     theirs = bench.exe("whole_print_gtest")
-    sized = "env WHOLE_PROCESS_PRINT_MIB={mib} "
+    sized = "env WHOLE_PROCESS_PRINT_MIB={mib} "  # env is found on PATH, the suites in cwd
     formats = {
         "capture only (pretty, output not shown)": "",
         "pretty --show-output": " --show-output",
@@ -213,7 +223,7 @@ def main(argv):
                             parameters=("mib", sizes))
 
     def wall(label, mib):
-        return timed[commands[label].replace("{mib}", str(mib))]["mean"]
+        return timed[commands[label].replace("{mib}", str(mib))]["median"]
 
     capture_label = "capture only (pretty, output not shown)"
     linear_rows = []
@@ -234,8 +244,10 @@ def main(argv):
                  ms(wall("GoogleTest (prints straight to stdout)", PRINTED_MIB)),
                  "", ">= 1.00 GB/s", verdict(capture_rate >= 1e9)))
     if in_case:
+        in_case_rate = printed / in_case
         rows.append((f"(d) capture of {PRINTED_MIB} MiB, the case's own time (--report-time)",
-                     f"{printed / in_case / 1e9:.2f} GB/s ({ms(in_case)})", "", "", "", ""))
+                     f"{in_case_rate / 1e9:.2f} GB/s ({ms(in_case)})", "", "", ">= 1.00 GB/s",
+                     verdict(in_case_rate >= 1e9)))
     for label in ("pretty --show-output", "junit --show-output", "json --show-output"):
         cost = wall(label, PRINTED_MIB) - wall(capture_label, PRINTED_MIB)
         rate = printed / cost if cost > 0 else float("inf")

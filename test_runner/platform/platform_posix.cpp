@@ -2,7 +2,6 @@
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -209,51 +208,11 @@ std::size_t round_stack_size(std::size_t requested) {
 struct Thread::State {
     std::move_only_function<void()> body;
     bool panicked = false;
-    // Set once the body has ended and released what it held; the thread then only returns.
-    std::atomic<bool> finished{false};
     pthread_t handle{};
     StackPool::Stack stack;
 };
 
 namespace {
-
-// Threads whose bodies have ended, waiting for the system to finish them. A joiner waits for
-// the body only: the system's own teardown of the thread (several microseconds, and a second
-// wake-up of the joiner) is collected here later, before the thread's stack is reused.
-class FinishedThreads {
-public:
-    void add(Thread::State* state) {
-        const std::lock_guard lock(mutex_);
-        pending_.push_back(state);
-    }
-
-    // Releases the threads that the system has finished: their stacks go back to the pool.
-    void collect() {
-        std::vector<Thread::State*> done;
-        {
-            const std::lock_guard lock(mutex_);
-            const auto still_running =
-                std::partition(pending_.begin(), pending_.end(), [](Thread::State* state) {
-                    return ::pthread_tryjoin_np(state->handle, nullptr) != 0;
-                });
-            done.assign(still_running, pending_.end());
-            pending_.erase(still_running, pending_.end());
-        }
-        for (Thread::State* state : done) {
-            stack_pool().give_back(state->stack);
-            delete state;
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Thread::State*> pending_;
-};
-
-FinishedThreads& finished_threads() {
-    static FinishedThreads* threads = new FinishedThreads(); // never destroyed, like the pool
-    return *threads;
-}
 
 void* thread_main(void* argument) {
     auto* state = static_cast<Thread::State*>(argument);
@@ -263,8 +222,6 @@ void* thread_main(void* argument) {
         state->panicked = true;
     }
     state->body = nullptr; // release what the body holds before the joiner looks
-    state->finished.store(true, std::memory_order_release);
-    state->finished.notify_one();
     return nullptr;
 }
 
@@ -295,22 +252,22 @@ bool Thread::join() {
     if (state == nullptr) {
         return false;
     }
-    state->finished.wait(false, std::memory_order_acquire);
+    ::pthread_join(state->handle, nullptr);
     const bool panicked = state->panicked;
-    finished_threads().add(state);
+    stack_pool().give_back(state->stack);
+    delete state;
     return panicked;
 }
 
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
                                                std::move_only_function<void()> body) {
-    finished_threads().collect();
     const std::size_t size = round_stack_size(stack_size);
     auto stack = stack_pool().take(size);
     if (!stack) {
         return std::unexpected(SpawnError{stack.error() == EAGAIN || stack.error() == ENOMEM,
                                           io_error_from_errno(stack.error()).message});
     }
-    auto* state = new Thread::State{std::move(body), false, {}, {}, *stack};
+    auto* state = new Thread::State{std::move(body), false, {}, *stack};
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

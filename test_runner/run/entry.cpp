@@ -103,7 +103,7 @@ int run(const RunOptions& options, Registry registry) {
         if (const auto* stop = std::get_if<RunnerStop>(&result.error())) {
             stop_runner(stop->message, stop->where);
         }
-        (void)platform::write_stderr("error: io error when writing the test report: " +
+        (void)platform::write_stderr("error: io error when running tests: " +
                                      std::get<IoError>(result.error()).message + "\n");
         platform::exit_process(failure_status);
     }

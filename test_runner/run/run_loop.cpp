@@ -47,6 +47,14 @@ std::string log_line(const CaseResult& result) {
     return line;
 }
 
+// Says which file failed, so that a log file's error is not taken for the report's.
+IoError log_file_error(std::string_view path, IoError error) {
+    error.message = (path.empty() ? std::string("log file: ")
+                                  : "log file `" + std::string(path) + "`: ") +
+                    error.message;
+    return error;
+}
+
 bool triggers_fail_fast(const RunOptions& options, const TestOutcome& outcome) {
     return options.fail_fast && outcome.is_failure();
 }
@@ -205,7 +213,7 @@ std::optional<std::uint64_t> parse_positive(std::string_view text) {
 IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult result) {
     if (summary.log_file) {
         if (auto written = summary.log_file->write(log_line(result)); !written) {
-            return written;
+            return std::unexpected(log_file_error({}, written.error()));
         }
     }
     if (auto reported = reporter.case_finished(result.descriptor, result.outcome,
@@ -261,7 +269,7 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
     if (options.logfile) {
         auto file = platform::OutputFile::create(*options.logfile);
         if (!file) {
-            return std::unexpected(file.error());
+            return std::unexpected(log_file_error(*options.logfile, file.error()));
         }
         summary.log_file = std::move(*file);
     }

@@ -11,7 +11,8 @@ function(run)
 endfunction()
 
 set(example_args -S "${SOURCE_DIR}/examples/minimal_suite" -B "${WORK_DIR}/example" -G Ninja
-                 -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+                 -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+                 "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
 if(MODE STREQUAL "installed")
   run(${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${WORK_DIR}/prefix")
   list(APPEND example_args "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
