@@ -90,8 +90,10 @@ public:
             if (!worker) {
                 return std::unexpected(worker.error());
             }
-            CaseResult result = results_->receive();
+            // The only outstanding case sends its result before its thread ends, so joining
+            // first gives the same result with one wake-up of this thread instead of two.
             const bool panicked = *worker ? (*worker)->join() : false;
+            CaseResult result = results_->receive();
             if (auto recorded = finish(std::move(result), panicked); !recorded) {
                 return std::unexpected(recorded.error());
             } else if (*recorded) {
