@@ -1,5 +1,8 @@
 #include "test_runner/records/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace test_runner {
 
 namespace {
@@ -12,9 +15,17 @@ std::size_t invalid_prefix_length(std::string_view bytes) {
     return lead.length == 0 ? 1 : utf8_valid_prefix(bytes, lead);
 }
 
-// Length of the leading run of ASCII bytes.
+// Length of the leading run of ASCII bytes, eight at a time while no byte has its high bit.
 std::size_t ascii_run(std::string_view bytes) {
     std::size_t i = 0;
+    while (i + 8 <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            break;
+        }
+        i += 8;
+    }
     while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
         ++i;
     }
@@ -40,11 +51,17 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 std::string decode_utf8_lossy(std::string_view bytes) {
-    if (is_valid_utf8(bytes)) {
-        return std::string(bytes);
-    }
     std::string text;
-    text.reserve(bytes.size() + 16);
+    append_utf8_lossy(text, bytes);
+    return text;
+}
+
+void append_utf8_lossy(std::string& text, std::string_view bytes) {
+    if (is_valid_utf8(bytes)) {
+        text.append(bytes);
+        return;
+    }
+    text.reserve(text.size() + bytes.size() + 16);
     while (!bytes.empty()) {
         const std::size_t ascii = ascii_run(bytes);
         text.append(bytes.substr(0, ascii));
@@ -60,7 +77,6 @@ std::string decode_utf8_lossy(std::string_view bytes) {
             bytes.remove_prefix(invalid_prefix_length(bytes));
         }
     }
-    return text;
 }
 
 } // namespace test_runner

@@ -64,4 +64,7 @@ bool is_valid_utf8(std::string_view bytes);
 // The bytes with every maximal invalid subpart replaced by U+FFFD, as Unicode recommends.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+// The same, appended to text.
+void append_utf8_lossy(std::string& text, std::string_view bytes);
+
 } // namespace test_runner

@@ -9,6 +9,9 @@ namespace test_runner::report {
 
 namespace {
 
+// Room for the testsuite opening: its fixed text and three 20-digit counters fit with margin.
+constexpr std::size_t opening_room = 256;
+
 IoResult not_implemented() {
     return std::unexpected(IoError{IoErrorKind::NotFound, "not yet implemented!"});
 }
@@ -89,55 +92,57 @@ IoResult JunitReporter::case_timeout(const TestDescriptor&) { return {}; }
 
 IoResult JunitReporter::case_finished(const TestDescriptor& descriptor, const TestOutcome& outcome,
                                       std::optional<Duration> exec_time, std::string_view output,
-                                      const RunSummary&) {
-    results_.push_back(StoredResult{descriptor, outcome, exec_time.value_or(Duration::zero()),
-                                    std::string(output)});
+                                      const RunSummary& summary) {
+    if (document_.empty()) {
+        document_.assign(opening_room, ' ');
+    }
+    const Duration duration = exec_time.value_or(Duration::zero());
+    switch (outcome.kind) {
+    case TestOutcome::Kind::Ok:
+        document_.reserve(document_.size() + 256 + descriptor.name.size() + output.size());
+        append_testcase_opening(document_, descriptor, duration);
+        if (!output.empty() && summary.show_output) {
+            document_ += '>';
+            append_system_out(document_, output);
+            document_ += "</testcase>";
+        } else {
+            document_ += "/>";
+        }
+        break;
+    case TestOutcome::Kind::Failed:
+    case TestOutcome::Kind::FailedWithMessage:
+        document_.reserve(document_.size() + 256 + descriptor.name.size() + output.size());
+        append_testcase_opening(document_, descriptor, duration);
+        append_failure(document_, outcome, output);
+        break;
+    case TestOutcome::Kind::TimeLimitExceeded:
+        append_testcase_opening(document_, descriptor, duration);
+        document_ += "><failure type=\"timeout\"/></testcase>";
+        break;
+    case TestOutcome::Kind::Ignored:
+        break;
+    }
     return {};
 }
 
 std::expected<bool, IoError> JunitReporter::run_finished(const RunSummary& summary) {
-    const std::vector<StoredResult> results = std::exchange(results_, {});
-
-    std::size_t expected_size = 512;
-    for (const StoredResult& result : results) {
-        expected_size += 256 + result.descriptor.name.size() + result.output.size();
+    std::string document = std::exchange(document_, std::string());
+    if (document.empty()) {
+        document.assign(opening_room, ' ');
     }
-    std::string doc;
-    doc.reserve(expected_size);
+    std::string opening =
+        "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\"";
+    append_count(opening, "failures", summary.failed);
+    append_count(opening, "tests", summary.total);
+    append_count(opening, "skipped", summary.ignored);
+    opening += " >";
+    // The opening goes into the room left before the elements, so the document is written
+    // without copying the elements once more.
+    const std::size_t start = opening_room - opening.size();
+    document.replace(start, opening.size(), opening);
+    document += "<system-out/><system-err/></testsuite></testsuites>\n";
 
-    doc += "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\"";
-    append_count(doc, "failures", summary.failed);
-    append_count(doc, "tests", summary.total);
-    append_count(doc, "skipped", summary.ignored);
-    doc += " >";
-    for (const StoredResult& result : results) {
-        switch (result.outcome.kind) {
-        case TestOutcome::Kind::Ok:
-            append_testcase_opening(doc, result.descriptor, result.duration);
-            if (!result.output.empty() && summary.show_output) {
-                doc += '>';
-                append_system_out(doc, result.output);
-                doc += "</testcase>";
-            } else {
-                doc += "/>";
-            }
-            break;
-        case TestOutcome::Kind::Failed:
-        case TestOutcome::Kind::FailedWithMessage:
-            append_testcase_opening(doc, result.descriptor, result.duration);
-            append_failure(doc, result.outcome, result.output);
-            break;
-        case TestOutcome::Kind::TimeLimitExceeded:
-            append_testcase_opening(doc, result.descriptor, result.duration);
-            doc += "><failure type=\"timeout\"/></testcase>";
-            break;
-        case TestOutcome::Kind::Ignored:
-            break;
-        }
-    }
-    doc += "<system-out/><system-err/></testsuite></testsuites>\n";
-
-    if (auto written = write_and_flush(doc); !written) {
+    if (auto written = write_and_flush(std::string_view(document).substr(start)); !written) {
         return std::unexpected(std::move(written.error()));
     }
     return summary.failed == 0;

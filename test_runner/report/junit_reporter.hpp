@@ -4,13 +4,12 @@
 #include "test_runner/records/terminal_output.hpp"
 
 #include <string>
-#include <vector>
 
 namespace test_runner::report {
 
 // The junit format: one XML document per run, on one line. A cumulative reporter: the
-// declaration goes out when the run starts, every result is stored as it arrives, and the rest
-// of the document, which needs the final counters, is written in one go when the run ends.
+// declaration goes out when the run starts, every result is stored (encoded) as it arrives, and
+// the rest of the document, which needs the final counters, is written in one go at the end.
 // Serves runs only; its listing operations fail with NotFound.
 class JunitReporter final : public Reporter {
 public:
@@ -29,18 +28,12 @@ public:
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
 
 private:
-    // One result kept until the run ends, with its own copy of the captured output.
-    struct StoredResult {
-        TestDescriptor descriptor;
-        TestOutcome outcome;
-        Duration duration; // the case's exec_time, zero when it has none
-        std::string output;
-    };
-
     IoResult write_and_flush(std::string_view text);
 
     TerminalOutput& out_;
-    std::vector<StoredResult> results_;
+    // The testcase elements of the results so far, encoded as they arrive (one pass over each
+    // output), behind room for the testsuite opening, whose counters are known only at the end.
+    std::string document_;
 };
 
 } // namespace test_runner::report

@@ -11,7 +11,14 @@ namespace test_runner::report {
 namespace {
 
 std::string output_blocks(std::span<const CaseOutput> entries) {
+    std::size_t size = 0;
+    for (const CaseOutput& entry : entries) {
+        if (!entry.output.empty()) {
+            size += entry.descriptor.name.size() + entry.output.size() + 32;
+        }
+    }
     std::string block;
+    block.reserve(size);
     for (const CaseOutput& entry : entries) {
         if (entry.output.empty()) {
             continue;
@@ -19,7 +26,7 @@ std::string output_blocks(std::span<const CaseOutput> entries) {
         block += "---- ";
         block += entry.descriptor.name;
         block += " stdout ----\n";
-        block += decode_utf8_lossy(entry.output);
+        append_utf8_lossy(block, entry.output);
         block += '\n';
     }
     return block;
