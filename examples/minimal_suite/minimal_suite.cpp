@@ -10,9 +10,7 @@ TR_TEST(joins_texts) {
     TR_ASSERT(joined.contains("bc"));
 }
 
-TR_TEST_SHOULD_PANIC(rejects_a_negative_size, "negative size") {
-    TR_PANIC("negative size: -1");
-}
+TR_TEST_SHOULD_PANIC(rejects_a_negative_size, "negative size") { TR_PANIC("negative size: -1"); }
 
 TR_TEST_IGNORED(talks_to_a_real_server, "needs a network") { TR_PANIC("not here"); }
 

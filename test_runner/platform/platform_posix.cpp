@@ -27,8 +27,8 @@ IoError io_error_from_errno(int code) {
     } else if (code == EPIPE) {
         kind = IoErrorKind::BrokenPipe;
     }
-    return IoError{kind, std::string(std::strerror(code)) + " (os error " + std::to_string(code) +
-                             ")"};
+    return IoError{kind,
+                   std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"};
 }
 
 IoResult write_all(int fd, std::string_view bytes) {
@@ -69,9 +69,9 @@ void save_arguments(int argc, char** argv, char**) {
     saved_argv = argv;
 }
 
-[[gnu::used, gnu::section(".init_array")]] void (*const save_arguments_entry)(int, char**,
-                                                                           char**) =
-    &save_arguments;
+[[gnu::used,
+  gnu::section(".init_array")]] void (*const save_arguments_entry)(int, char**,
+                                                                   char**) = &save_arguments;
 
 } // namespace
 
@@ -134,7 +134,8 @@ void set_current_thread_name(std::string_view name) {
     // The kernel keeps 15 bytes; cut at a character boundary so the name stays text.
     std::size_t length = 0;
     while (length < name.size()) {
-        const std::size_t next = std::max<std::size_t>(utf8_sequence_length(name.substr(length)), 1);
+        const std::size_t next =
+            std::max<std::size_t>(utf8_sequence_length(name.substr(length)), 1);
         if (length + next > 15) {
             break;
         }
@@ -292,8 +293,7 @@ std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
     return OutputFile(fd);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
+OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {

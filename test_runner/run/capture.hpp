@@ -47,8 +47,7 @@ private:
 void install_output_redirection();
 
 // Starts a std::thread whose printed output goes where the calling thread's goes.
-template <class F, class... Args>
-std::thread start_thread(F&& function, Args&&... args) {
+template <class F, class... Args> std::thread start_thread(F&& function, Args&&... args) {
     return std::thread(
         [target = current_capture_target()](auto&& fn, auto&&... inner) {
             const CaptureScope scope(target);

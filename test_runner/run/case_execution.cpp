@@ -53,8 +53,8 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
         const auto start = std::chrono::steady_clock::now();
         payload = call_entry(descriptor);
         if (settings.timing) {
-            exec_time = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() -
-                                                             start);
+            exec_time =
+                std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
         }
     }
     TestOutcome outcome = classify(descriptor, payload, settings.timing, exec_time);
@@ -83,16 +83,15 @@ TestOutcome classify(const TestDescriptor& descriptor, const std::optional<Panic
         if (!payload->text) {
             return TestOutcome::failed_with_message(
                 "expected panic with string value,\n found non-string value: `" +
-                payload->type_name + "`\n     expected substring: " +
-                quoted(expectation.expected_text));
+                payload->type_name +
+                "`\n     expected substring: " + quoted(expectation.expected_text));
         }
         if (payload->text->find(expectation.expected_text) != std::string::npos) {
             return passing(descriptor, timing, exec_time);
         }
         return TestOutcome::failed_with_message(
             "panic did not contain expected string\n      panic message: " +
-            quoted(*payload->text) + "\n expected substring: " +
-            quoted(expectation.expected_text));
+            quoted(*payload->text) + "\n expected substring: " + quoted(expectation.expected_text));
     }
     return TestOutcome::failed_with_message("test did not panic as expected" +
                                             location_suffix(descriptor));
@@ -131,11 +130,11 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
         results->send(CaseResult{case_id, descriptor, TestOutcome::ignored(), std::nullopt, {}});
         return std::nullopt;
     }
-    auto thread = platform::spawn_thread(settings.stack_size, [settings, case_id, descriptor,
-                                                               results] {
-        set_current_thread_label(descriptor.name);
-        run_case(settings, case_id, descriptor, *results);
-    });
+    auto thread =
+        platform::spawn_thread(settings.stack_size, [settings, case_id, descriptor, results] {
+            set_current_thread_label(descriptor.name);
+            run_case(settings, case_id, descriptor, *results);
+        });
     if (thread) {
         return std::optional<platform::Thread>(std::move(*thread));
     }

@@ -24,8 +24,7 @@ struct PanicPayload {
 
 // The outcome of a finished case from its panic expectation and, with ensure_time, its time.
 TestOutcome classify(const TestDescriptor& descriptor, const std::optional<PanicPayload>& payload,
-                     const std::optional<TimingOptions>& timing,
-                     std::optional<Duration> exec_time);
+                     const std::optional<TimingOptions>& timing, std::optional<Duration> exec_time);
 
 // Calls the entry; a panic, any other exception or a returned failure text becomes a payload.
 // Exceptions other than panics get their failure report written here.

@@ -57,9 +57,9 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
 
 // Panics with "assertion failed: " and the condition's text when the condition is false.
 #define TR_ASSERT(condition)                                                                       \
-    ((condition) ? static_cast<void>(0)                                                            \
-                 : ::test_runner::panic("assertion failed: " #condition,                           \
-                                        std::source_location::current()))
+    ((condition)                                                                                   \
+         ? static_cast<void>(0)                                                                    \
+         : ::test_runner::panic("assertion failed: " #condition, std::source_location::current()))
 
 // Panics with both sides in their debug form when they differ.
 #define TR_ASSERT_EQ(left, right)                                                                  \

@@ -20,8 +20,7 @@ concept HasDebugRepr = requires(const T& value) {
 
 // How a check shows a value: a debug_repr(value) found by argument-dependent lookup when the
 // value's type offers one; texts quoted; numbers and booleans as written in source.
-template <class T>
-std::string debug_text(const T& value) {
+template <class T> std::string debug_text(const T& value) {
     if constexpr (detail::HasDebugRepr<T>) {
         return debug_repr(value);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {

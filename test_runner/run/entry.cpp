@@ -70,8 +70,8 @@ int list(const RunOptions& options, Registry registry) {
     const std::unique_ptr<Reporter> reporter = listing_reporter(options.format, *out);
     const std::vector<TestDescriptor> selected = select_cases(options, registry);
     if (auto listed = report::list_cases(options, selected, *reporter); !listed) {
-        (void)platform::write_stderr("error: io error when listing tests: " +
-                                     listed.error().message + "\n");
+        (void)platform::write_stderr(
+            "error: io error when listing tests: " + listed.error().message + "\n");
         platform::exit_process(failure_status);
     }
     return 0;
@@ -84,8 +84,7 @@ int run(const RunOptions& options, Registry registry) {
     }
     const std::unique_ptr<TerminalOutput> out = terminal::make_terminal_output();
     const bool colour = terminal::use_color(options);
-    const std::unique_ptr<Reporter> reporter =
-        run_reporter(options, *out, colour, *workers > 1);
+    const std::unique_ptr<Reporter> reporter = run_reporter(options, *out, colour, *workers > 1);
 
     RunSettings settings;
     settings.worker_count = *workers;

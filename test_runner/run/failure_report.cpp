@@ -66,8 +66,8 @@ void write_failure_report(std::string_view message, const PanicLocation& where) 
     const bool with_backtrace = backtrace_requested();
     const bool first = !with_backtrace && !note_written.exchange(true);
     const std::string report =
-        format_failure_report(current_thread_label(), platform::current_thread_id(), where,
-                              message, first, with_backtrace);
+        format_failure_report(current_thread_label(), platform::current_thread_id(), where, message,
+                              first, with_backtrace);
     if (const CaptureTarget& target = current_capture_target()) {
         target->append(report);
     } else {

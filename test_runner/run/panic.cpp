@@ -2,8 +2,8 @@
 
 #include "test_runner/run/failure_report.hpp"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 
 namespace test_runner {
@@ -42,8 +42,7 @@ void panic_any_at(std::any payload, PanicLocation where) {
     if (const auto text = payload_text(payload)) {
         write_failure_report(*text, where);
     } else {
-        write_failure_report("panicked with a payload of type `" + payload_type_name(payload) +
-                                 "`",
+        write_failure_report("panicked with a payload of type `" + payload_type_name(payload) + "`",
                              where);
     }
     throw Panic(std::move(payload));

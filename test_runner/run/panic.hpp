@@ -52,7 +52,8 @@ std::string payload_type_name(const std::any& payload);
 [[noreturn]] void panic_any_at(std::any payload, PanicLocation where);
 
 template <class T>
-[[noreturn]] void panic_any(T payload, std::source_location where = std::source_location::current()) {
+[[noreturn]] void panic_any(T payload,
+                            std::source_location where = std::source_location::current()) {
     panic_any_at(std::any(std::move(payload)), PanicLocation::from(where));
 }
 

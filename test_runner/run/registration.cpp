@@ -16,10 +16,9 @@ void CaseRegistry::add(const TestDescriptor& descriptor) {
 
 Registry CaseRegistry::cases() {
     if (!sorted_) {
-        std::stable_sort(cases_.begin(), cases_.end(),
-                         [](const TestDescriptor& a, const TestDescriptor& b) {
-                             return a.name < b.name;
-                         });
+        std::stable_sort(
+            cases_.begin(), cases_.end(),
+            [](const TestDescriptor& a, const TestDescriptor& b) { return a.name < b.name; });
         sorted_ = true;
     }
     return cases_;

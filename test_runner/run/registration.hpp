@@ -47,8 +47,7 @@ struct Registration {
 };
 
 namespace detail {
-template <void (*Body)()>
-CaseReturn entry_of() {
+template <void (*Body)()> CaseReturn entry_of() {
     Body();
     return {};
 }
@@ -63,26 +62,27 @@ int run_main(Registry registry);
 
 #define TR_DETAIL_REGISTER(name, offset, entry, ...)                                               \
     static const ::test_runner::Registration tr_registration_##name {                              \
-        #name, std::source_location::current(), offset, entry __VA_OPT__(, ) __VA_ARGS__           \
+#name, std::source_location::current(), offset, entry __VA_OPT__(, ) __VA_ARGS__           \
     }
 
 // Defines a case: TR_TEST(name) { body } or TR_TEST(name, {flags::ignore, flags::unit}) {...}.
 #define TR_TEST(name, ...)                                                                         \
     static void name();                                                                            \
-    TR_DETAIL_REGISTER(name, 8, &::test_runner::detail::entry_of<&name> __VA_OPT__(, ) __VA_ARGS__);  \
+    TR_DETAIL_REGISTER(name, 8,                                                                    \
+                       &::test_runner::detail::entry_of<&name> __VA_OPT__(, ) __VA_ARGS__);        \
     static void name()
 
 // Defines a case whose body returns a CaseReturn: success, or a failure text.
 #define TR_TEST_RESULT(name, ...)                                                                  \
     static ::test_runner::CaseReturn name();                                                       \
-    TR_DETAIL_REGISTER(name, 15, &name __VA_OPT__(, ) __VA_ARGS__);                                    \
+    TR_DETAIL_REGISTER(name, 15, &name __VA_OPT__(, ) __VA_ARGS__);                                \
     static ::test_runner::CaseReturn name()
 
 // Defines a case marked ignored, with a reason.
 #define TR_TEST_IGNORED(name, reason)                                                              \
     static void name();                                                                            \
     TR_DETAIL_REGISTER(name, 16, &::test_runner::detail::entry_of<&name>,                          \
-                       {::test_runner::flags::ignore}, reason);                                                                    \
+                       {::test_runner::flags::ignore}, reason);                                    \
     static void name()
 
 // Defines a case that passes only when it panics with a message containing the text.

@@ -49,9 +49,9 @@ std::string log_line(const CaseResult& result) {
 
 // Says which file failed, so that a log file's error is not taken for the report's.
 IoError log_file_error(std::string_view path, IoError error) {
-    error.message = (path.empty() ? std::string("log file: ")
-                                  : "log file `" + std::string(path) + "`: ") +
-                    error.message;
+    error.message =
+        (path.empty() ? std::string("log file: ") : "log file `" + std::string(path) + "`: ") +
+        error.message;
     return error;
 }
 
@@ -77,8 +77,8 @@ public:
     Run(const RunOptions& options, Reporter& reporter, RunSummary& summary,
         const RunSettings& settings, bool force_ignore)
         : options_(options), reporter_(reporter), summary_(summary), settings_(settings),
-          force_ignore_(force_ignore),
-          launch_{options.no_capture, options.timing, settings.stack_size},
+          force_ignore_(force_ignore), launch_{options.no_capture, options.timing,
+                                               settings.stack_size},
           results_(std::make_shared<ResultsChannel>()) {}
 
     std::expected<void, RunError> one_worker(const std::vector<NumberedCase>& cases) {
@@ -218,8 +218,8 @@ IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult resul
             return std::unexpected(log_file_error({}, written.error()));
         }
     }
-    if (auto reported = reporter.case_finished(result.descriptor, result.outcome,
-                                               result.exec_time, result.output, summary);
+    if (auto reported = reporter.case_finished(result.descriptor, result.outcome, result.exec_time,
+                                               result.output, summary);
         !reported) {
         return reported;
     }

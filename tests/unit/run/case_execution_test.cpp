@@ -54,10 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"plain_panic", PanicExpectation::not_expected(), text("m"),
                      TestOutcome::failed()},
         ClassifyCase{"expected_panic", PanicExpectation::expected(), non_text(), TestOutcome::ok()},
-        ClassifyCase{"expected_return", PanicExpectation::expected(), std::nullopt,
-                     TestOutcome::failed_with_message("test did not panic as expected at src/x:3:4")},
-        ClassifyCase{"containing_return", PanicExpectation::containing("boom"), std::nullopt,
-                     TestOutcome::failed_with_message("test did not panic as expected at src/x:3:4")},
+        ClassifyCase{
+            "expected_return", PanicExpectation::expected(), std::nullopt,
+            TestOutcome::failed_with_message("test did not panic as expected at src/x:3:4")},
+        ClassifyCase{
+            "containing_return", PanicExpectation::containing("boom"), std::nullopt,
+            TestOutcome::failed_with_message("test did not panic as expected at src/x:3:4")},
         ClassifyCase{"containing_match", PanicExpectation::containing("boom"), text("big boom"),
                      TestOutcome::ok()},
         ClassifyCase{"containing_empty", PanicExpectation::containing(""), text("anything"),

@@ -1,5 +1,5 @@
-#include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/checks.hpp"
+#include "test_runner/run/run_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +103,10 @@ TEST(RunAll, OneWorkerAlternatesStartedAndFinished) {
     const auto result = test_runner::run_all(RunOptions{}, cases, log, workers(1));
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(*result);
-    EXPECT_EQ(log.events, (std::vector<std::string>{
-                              "run_started 3", "started a", "finished a 0", "started b",
-                              "finished b 1", "started c", "finished c 0",
-                              "run_finished passed 2 failed 1 ignored 0 filtered 0"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"run_started 3", "started a", "finished a 0", "started b",
+                                        "finished b 1", "started c", "finished c 0",
+                                        "run_finished passed 2 failed 1 ignored 0 filtered 0"}));
     EXPECT_TRUE(log.exec_time_set);
 }
 
@@ -174,8 +174,9 @@ TEST(RunAll, NoSelectedCaseSucceeds) {
     options.filters = {"zzz"};
     EventLog log;
     EXPECT_TRUE(test_runner::run_all(options, cases, log, workers(3)).value());
-    EXPECT_EQ(log.events, (std::vector<std::string>{
-                              "run_started 0", "run_finished passed 0 failed 0 ignored 0 filtered 1"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"run_started 0",
+                                        "run_finished passed 0 failed 0 ignored 0 filtered 1"}));
 }
 
 TEST(RunAll, ShuffleSeedIsAnnounced) {
@@ -200,7 +201,8 @@ TEST(RunAll, FailedWithMessageAppendsTheNoteToTheOutput) {
 
 std::filesystem::path temp_path(const std::string& name) {
     return std::filesystem::temp_directory_path() /
-           (name + "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+           (name + "-" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
 TEST(RunAll, LogFileLines) {

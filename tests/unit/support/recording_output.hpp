@@ -21,7 +21,8 @@ public:
         ++flushes;
         return {};
     }
-    std::expected<bool, test_runner::IoError> set_foreground(test_runner::TerminalColor c) override {
+    std::expected<bool, test_runner::IoError>
+    set_foreground(test_runner::TerminalColor c) override {
         if (!colour_capable_) {
             return false;
         }
