@@ -60,10 +60,11 @@ int run_main(Registry registry);
 
 } // namespace test_runner
 
+// clang-format off
 #define TR_DETAIL_REGISTER(name, offset, entry, ...)                                               \
-    static const ::test_runner::Registration tr_registration_##name {                              \
-#name, std::source_location::current(), offset, entry __VA_OPT__(, ) __VA_ARGS__           \
-    }
+    static const ::test_runner::Registration tr_registration_##name{                               \
+        #name, std::source_location::current(), offset, entry __VA_OPT__(, ) __VA_ARGS__}
+// clang-format on
 
 // Defines a case: TR_TEST(name) { body } or TR_TEST(name, {flags::ignore, flags::unit}) {...}.
 #define TR_TEST(name, ...)                                                                         \
