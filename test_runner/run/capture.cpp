@@ -61,6 +61,7 @@ std::string CaptureBuffer::take() {
 namespace {
 
 thread_local CaptureTarget capture_target;
+thread_local ThreadFailuresHandle thread_failures;
 
 // An unbuffered stream buffer that sends each write to the writing thread's capture target,
 // or straight to its standard handle. Having no put area, it keeps no state that threads
@@ -106,6 +107,37 @@ CaptureScope::CaptureScope(CaptureTarget target)
     : previous_(std::exchange(capture_target, std::move(target))) {}
 
 CaptureScope::~CaptureScope() { capture_target = std::move(previous_); }
+
+void ThreadFailures::record(PanicPayload failure) {
+    const std::lock_guard lock(mutex_);
+    if (!first_) {
+        first_ = std::move(failure);
+    }
+}
+
+std::optional<PanicPayload> ThreadFailures::first() const {
+    const std::lock_guard lock(mutex_);
+    return first_;
+}
+
+const ThreadFailuresHandle& current_thread_failures() { return thread_failures; }
+
+ThreadFailuresScope::ThreadFailuresScope(ThreadFailuresHandle failures)
+    : previous_(std::exchange(thread_failures, std::move(failures))) {}
+
+ThreadFailuresScope::~ThreadFailuresScope() { thread_failures = std::move(previous_); }
+
+namespace detail {
+
+void thread_ended_by_exception(const ThreadFailuresHandle& failures) {
+    PanicPayload failure = payload_of_current_exception(
+        failures ? failures->case_location() : PanicLocation{"<unknown>", 0, 0});
+    if (failures) {
+        failures->record(std::move(failure));
+    }
+}
+
+} // namespace detail
 
 void install_output_redirection() {
     // Never destroyed: workers may still print while the process ends.

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "test_runner/run/panic.hpp"
+
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -46,14 +50,60 @@ private:
 // Idempotent; called by the runner's entry before any case runs.
 void install_output_redirection();
 
-// Starts a std::thread whose printed output goes where the calling thread's goes.
-template <class F, class... Args> std::thread start_thread(F&& function, Args&&... args) {
-    return std::thread(
-        [target = current_capture_target()](auto&& fn, auto&&... inner) {
-            const CaptureScope scope(target);
-            std::invoke(std::forward<decltype(fn)>(fn), std::forward<decltype(inner)>(inner)...);
-        },
-        std::forward<F>(function), std::forward<Args>(args)...);
+// What the threads that a case starts through start_thread share with it besides its output:
+// the first of them that ended by a panic or an exception, which fails the case.
+class ThreadFailures {
+public:
+    explicit ThreadFailures(PanicLocation case_location) : case_location_(case_location) {}
+
+    void record(PanicPayload failure);
+    std::optional<PanicPayload> first() const;
+    const PanicLocation& case_location() const { return case_location_; }
+
+private:
+    PanicLocation case_location_;
+    mutable std::mutex mutex_;
+    std::optional<PanicPayload> first_;
+};
+
+using ThreadFailuresHandle = std::shared_ptr<ThreadFailures>;
+
+// The failures record of the case that the calling thread belongs to; empty outside cases.
+const ThreadFailuresHandle& current_thread_failures();
+
+// Makes the calling thread part of a case's threads for the scope's lifetime.
+class ThreadFailuresScope {
+public:
+    explicit ThreadFailuresScope(ThreadFailuresHandle failures);
+    ~ThreadFailuresScope();
+    ThreadFailuresScope(const ThreadFailuresScope&) = delete;
+    ThreadFailuresScope& operator=(const ThreadFailuresScope&) = delete;
+
+private:
+    ThreadFailuresHandle previous_;
+};
+
+namespace detail {
+// Handles the exception that ended a started thread: reports it when it is not a panic (a
+// panic has reported itself) and records it for the case, so that the process goes on.
+void thread_ended_by_exception(const ThreadFailuresHandle& failures);
+} // namespace detail
+
+// Starts a thread whose printed output goes where the calling thread's goes. A panic or an
+// exception that ends it fails the case instead of the process; the returned std::jthread
+// joins on destruction, so a case that fails before joining it does not end the process.
+template <class F, class... Args> std::jthread start_thread(F&& function, Args&&... args) {
+    return std::jthread([target = current_capture_target(), failures = current_thread_failures(),
+                         fn = std::forward<F>(function),
+                         ... inner = std::forward<Args>(args)]() mutable {
+        const CaptureScope scope(target);
+        const ThreadFailuresScope failure_scope(failures);
+        try {
+            std::invoke(std::move(fn), std::move(inner)...);
+        } catch (...) {
+            detail::thread_ended_by_exception(failures);
+        }
+    });
 }
 
 } // namespace test_runner

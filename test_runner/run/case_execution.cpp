@@ -8,9 +8,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <cxxabi.h>
-#include <exception>
-#include <typeinfo>
 
 namespace test_runner {
 
@@ -37,24 +34,28 @@ PanicLocation case_location(const TestDescriptor& d) {
     return PanicLocation{d.source_path, d.start_line, d.start_col};
 }
 
-std::string current_exception_type_name() {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    return type != nullptr ? demangled_type_name(*type) : std::string("<unknown>");
-}
-
 // Runs one case on the calling thread and sends its result.
 void run_case(const LaunchSettings& settings, std::uint64_t case_id,
               const TestDescriptor& descriptor, ResultsChannel& results) {
     CaptureTarget buffer = settings.no_capture ? nullptr : std::make_shared<CaptureBuffer>();
+    const auto thread_failures = std::make_shared<ThreadFailures>(case_location(descriptor));
     std::optional<PanicPayload> payload;
     std::optional<Duration> exec_time;
     {
         const CaptureScope scope(buffer);
+        const ThreadFailuresScope failure_scope(thread_failures);
         const auto start = std::chrono::steady_clock::now();
         payload = call_entry(descriptor);
         if (settings.timing) {
             exec_time =
                 std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
+        }
+    }
+    // A thread that the case started and that ended by a panic fails the case like its own
+    // panic would (threads still running when the case returns are not waited for).
+    if (!payload) {
+        if (auto failure = thread_failures->first()) {
+            payload = PanicPayload{std::move(failure->text), std::move(failure->type_name)};
         }
     }
     TestOutcome outcome = classify(descriptor, payload, settings.timing, exec_time);
@@ -104,22 +105,8 @@ std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor) {
             return PanicPayload{std::move(returned.error()), "std::string"};
         }
         return std::nullopt;
-    } catch (const Panic& panic) {
-        if (const auto text = payload_text(panic.payload())) {
-            return PanicPayload{std::string(*text), payload_type_name(panic.payload())};
-        }
-        return PanicPayload{std::nullopt, payload_type_name(panic.payload())};
-    } catch (const abi::__forced_unwind&) {
-        throw; // thread cancellation must finish unwinding
-    } catch (const std::exception& error) {
-        const std::string type = current_exception_type_name();
-        write_failure_report("uncaught exception of type " + type + ": " + error.what(),
-                             case_location(descriptor));
-        return PanicPayload{std::nullopt, type};
     } catch (...) {
-        const std::string type = current_exception_type_name();
-        write_failure_report("uncaught exception of type " + type, case_location(descriptor));
-        return PanicPayload{std::nullopt, type};
+        return payload_of_current_exception(case_location(descriptor));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/records/run_options.hpp"
 #include "test_runner/records/test_outcome.hpp"
+#include "test_runner/run/panic.hpp"
 #include "test_runner/run/results_channel.hpp"
 #include "test_runner/run/runner_stop.hpp"
 
@@ -14,13 +15,6 @@
 #include <string>
 
 namespace test_runner {
-
-// How a case's entry ended when it did not succeed: a text payload, or the name of the type
-// of any other payload.
-struct PanicPayload {
-    std::optional<std::string> text;
-    std::string type_name;
-};
 
 // The outcome of a finished case from its panic expectation and, with ensure_time, its time.
 TestOutcome classify(const TestDescriptor& descriptor, const std::optional<PanicPayload>& payload,

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cxxabi.h>
+#include <exception>
 #include <memory>
 
 namespace test_runner {
@@ -27,6 +28,28 @@ std::string demangled_type_name(const std::type_info& type) {
 
 std::string payload_type_name(const std::any& payload) {
     return demangled_type_name(payload.type());
+}
+
+PanicPayload payload_of_current_exception(const PanicLocation& report_location) {
+    try {
+        throw;
+    } catch (const Panic& panic) {
+        const auto text = payload_text(panic.payload());
+        return PanicPayload{text ? std::optional<std::string>(*text) : std::nullopt,
+                            payload_type_name(panic.payload())};
+    } catch (const abi::__forced_unwind&) {
+        throw;
+    } catch (const std::exception& error) {
+        std::string type = demangled_type_name(typeid(error));
+        write_failure_report("uncaught exception of type " + type + ": " + error.what(),
+                             report_location);
+        return PanicPayload{std::nullopt, std::move(type)};
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        std::string name = type != nullptr ? demangled_type_name(*type) : "<unknown>";
+        write_failure_report("uncaught exception of type " + name, report_location);
+        return PanicPayload{std::nullopt, std::move(name)};
+    }
 }
 
 void panic(std::string message, std::source_location where) {

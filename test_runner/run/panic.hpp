@@ -42,6 +42,18 @@ std::string demangled_type_name(const std::type_info& type);
 // A readable name of the payload's type, for reports about payloads that are not text.
 std::string payload_type_name(const std::any& payload);
 
+// How a case or one of its threads ended when it did not succeed: a text payload, or the name
+// of the type of any other payload.
+struct PanicPayload {
+    std::optional<std::string> text;
+    std::string type_name;
+};
+
+// The payload of the exception being handled (call it inside a catch block). A panic has
+// written its failure report already; for any other exception the report, naming its type
+// and its what(), is written here, at the given location. Thread cancellation is rethrown.
+PanicPayload payload_of_current_exception(const PanicLocation& report_location);
+
 // Writes the failure report through the process-wide failure hook, then throws Panic with the
 // message as payload.
 [[noreturn]] void panic(std::string message,

@@ -1,3 +1,4 @@
+#include "test_runner/run/capture.hpp"
 #include "test_runner/run/checks.hpp"
 #include "test_runner/run/run_loop.hpp"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +243,47 @@ TEST(WorkerCount, GivenThreadsWin) {
     RunOptions options;
     options.test_threads = 3;
     EXPECT_EQ(test_runner::worker_count(options).value(), 3U);
+}
+
+} // namespace
+
+namespace {
+
+test_runner::CaseReturn thread_panics() {
+    auto worker = test_runner::start_thread([] { TR_PANIC("boom in a thread"); });
+    worker.join();
+    return {};
+}
+
+test_runner::CaseReturn thread_throws() {
+    test_runner::start_thread([] { throw std::runtime_error("thrown in a thread"); }).join();
+    return {};
+}
+
+test_runner::CaseReturn panics_while_its_thread_runs() {
+    auto worker = test_runner::start_thread([] { std::this_thread::sleep_for(20ms); });
+    TR_PANIC("before the join");
+}
+
+TEST(RunAll, ThreadsStartedByACaseFailItInsteadOfTheProcess) {
+    TestDescriptor expecting = make("expects_thread_panic", &thread_panics);
+    expecting.should_panic = test_runner::PanicExpectation::containing("boom");
+    const TestDescriptor cases[] = {make("panics", &thread_panics), make("throws", &thread_throws),
+                                    make("unjoined", &panics_while_its_thread_runs), expecting};
+    EventLog log;
+    EXPECT_FALSE(test_runner::run_all(RunOptions{}, cases, log, workers(1)).value());
+    EXPECT_EQ(log.events.back(), "run_finished passed 1 failed 3 ignored 0 filtered 0");
+    ASSERT_EQ(log.outputs.size(), 4U);
+    EXPECT_NE(log.outputs[0].find("panicked at tests/unit/run/run_loop_test.cpp:"),
+              std::string::npos)
+        << log.outputs[0];
+    EXPECT_NE(log.outputs[0].find("boom in a thread\n"), std::string::npos);
+    EXPECT_NE(log.outputs[1].find("panicked at src/x:3:4:\n"
+                                  "uncaught exception of type std::runtime_error: thrown in a "
+                                  "thread\n"),
+              std::string::npos)
+        << log.outputs[1];
+    EXPECT_NE(log.outputs[2].find("before the join\n"), std::string::npos);
 }
 
 } // namespace
