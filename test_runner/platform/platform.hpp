@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace test_runner::platform {
@@ -64,8 +65,16 @@ void set_current_thread_name(std::string_view name);
 class Thread {
 public:
     Thread() = default;
-    Thread(Thread&& other) noexcept;
-    Thread& operator=(Thread&& other) noexcept;
+    Thread(Thread&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+    Thread& operator=(Thread&& other) noexcept {
+        if (this != &other) {
+            if (state_ != nullptr) {
+                join();
+            }
+            state_ = std::exchange(other.state_, nullptr);
+        }
+        return *this;
+    }
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
     ~Thread();

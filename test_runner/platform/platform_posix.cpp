@@ -228,18 +228,6 @@ void* thread_main(void* argument) {
 
 } // namespace
 
-Thread::Thread(Thread&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
-
-Thread& Thread::operator=(Thread&& other) noexcept {
-    if (this != &other) {
-        if (state_ != nullptr) {
-            join();
-        }
-        state_ = std::exchange(other.state_, nullptr);
-    }
-    return *this;
-}
-
 Thread::~Thread() {
     if (state_ != nullptr) {
         // An unjoined thread may still run on its stack: let it go and keep the stack.

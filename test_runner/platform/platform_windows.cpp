@@ -380,18 +380,6 @@ bool is_resource_shortage(DWORD code) {
 
 } // namespace
 
-Thread::Thread(Thread&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
-
-Thread& Thread::operator=(Thread&& other) noexcept {
-    if (this != &other) {
-        if (state_ != nullptr) {
-            join();
-        }
-        state_ = std::exchange(other.state_, nullptr);
-    }
-    return *this;
-}
-
 Thread::~Thread() {
     if (state_ != nullptr) {
         // An unjoined thread may still use its state: let it run and keep the state.
