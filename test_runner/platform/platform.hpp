@@ -122,6 +122,13 @@ private:
     std::intptr_t handle_ = -1;
 };
 
+// --- memory -------------------------------------------------------------------------------
+
+// Asks the system to back the untouched pages of a large, freshly reserved buffer with huge
+// pages, so that filling it costs a fraction of the page faults. Only a hint: does nothing where
+// the system has no such request.
+void advise_huge_pages(void* address, std::size_t length);
+
 // --- diagnostics --------------------------------------------------------------------------
 
 // A symbolic backtrace of the calling thread, one frame per line.

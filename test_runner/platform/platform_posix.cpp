@@ -303,6 +303,23 @@ IoResult OutputFile::write(std::string_view bytes) {
     return write_all(static_cast<int>(handle_), bytes);
 }
 
+// --- memory -------------------------------------------------------------------------------
+
+void advise_huge_pages(void* address, std::size_t length) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(address);
+    const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
+    const std::uintptr_t last = (begin + length) & ~(huge_page - 1);
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)address;
+    (void)length;
+#endif
+}
+
 // --- diagnostics --------------------------------------------------------------------------
 
 std::string capture_backtrace() {

@@ -487,6 +487,8 @@ std::string module_offset(void* address) {
 
 } // namespace
 
+void advise_huge_pages(void*, std::size_t) {}
+
 std::string capture_backtrace() {
     // Addresses only: symbols would need the debug help library and files beside the program.
     std::array<void*, 62> frames{};

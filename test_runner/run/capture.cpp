@@ -30,7 +30,10 @@ void reserve_ahead(std::string& bytes, std::size_t needed) {
                                   : std::min(needed * large_growth_factor,
                                              std::max(doubled, needed + max_reserve_ahead_bytes));
     try {
+        const std::size_t kept = bytes.size();
         bytes.reserve(ahead);
+        // The kept bytes were copied into the new storage; the rest is still untouched.
+        platform::advise_huge_pages(bytes.data() + kept, bytes.capacity() - kept);
     } catch (const std::bad_alloc&) {
         // Too much address space at once: fall back to the string's own growth.
     } catch (const std::length_error&) {
