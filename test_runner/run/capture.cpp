@@ -1,4 +1,5 @@
 #include "test_runner/run/capture.hpp"
+#include "test_runner/records/large_buffer.hpp"
 
 #include "test_runner/platform/platform.hpp"
 
@@ -30,10 +31,7 @@ void reserve_ahead(std::string& bytes, std::size_t needed) {
                                   : std::min(needed * large_growth_factor,
                                              std::max(doubled, needed + max_reserve_ahead_bytes));
     try {
-        const std::size_t kept = bytes.size();
-        bytes.reserve(ahead);
-        // The kept bytes were copied into the new storage; the rest is still untouched.
-        platform::advise_huge_pages(bytes.data() + kept, bytes.capacity() - kept);
+        reserve_for_filling(bytes, ahead);
     } catch (const std::bad_alloc&) {
         // Too much address space at once: fall back to the string's own growth.
     } catch (const std::length_error&) {
