@@ -13,6 +13,7 @@
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
+#include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
 

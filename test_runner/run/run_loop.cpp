@@ -189,27 +189,6 @@ private:
     std::shared_ptr<ResultsChannel> results_;
 };
 
-std::optional<std::uint64_t> parse_positive(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 + digit;
-    }
-    return value == 0 ? std::nullopt : std::optional(value);
-}
-
 } // namespace
 
 IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult result) {
@@ -247,22 +226,6 @@ IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult resul
         break;
     }
     return {};
-}
-
-std::expected<std::uint64_t, RunnerStop> worker_count(const RunOptions& options) {
-    if (options.test_threads) {
-        return *options.test_threads;
-    }
-    constexpr const char* variable = "TEST_RUNNER_THREADS";
-    if (const auto value = platform::env_text(variable)) {
-        if (const auto count = parse_positive(*value)) {
-            return *count;
-        }
-        return std::unexpected(RunnerStop::here(std::string(variable) + " is `" + *value +
-                                                "`, should be a positive integer."));
-    }
-    const unsigned processors = platform::processor_count();
-    return processors == 0 ? 1 : processors;
 }
 
 std::expected<bool, RunError> run_all(const RunOptions& options, Registry registry,

@@ -29,10 +29,6 @@ struct RunSettings {
 std::expected<bool, RunError> run_all(const RunOptions& options, Registry registry,
                                       Reporter& reporter, const RunSettings& settings);
 
-// The number of cases that run at once: --test-threads, else the thread-count variable, else
-// the processors the system reports (at least 1).
-std::expected<std::uint64_t, RunnerStop> worker_count(const RunOptions& options);
-
 // Writes the log line, reports the result and counts it.
 IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult result);
 

@@ -1,0 +1,27 @@
+#include "test_runner/run/worker_count.hpp"
+
+#include "test_runner/options/decimal_number.hpp"
+#include "test_runner/platform/platform.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace test_runner {
+
+std::expected<std::uint64_t, RunnerStop> worker_count(const RunOptions& options) {
+    if (options.test_threads) {
+        return *options.test_threads;
+    }
+    constexpr const char* variable = "TEST_RUNNER_THREADS";
+    if (const auto value = platform::env_text(variable)) {
+        if (const auto count = options::parse_u64_decimal(*value); count && *count != 0) {
+            return *count;
+        }
+        return std::unexpected(RunnerStop::here(std::string(variable) + " is `" + *value +
+                                                "`, should be a positive integer."));
+    }
+    const unsigned processors = platform::processor_count();
+    return processors == 0 ? 1 : processors;
+}
+
+} // namespace test_runner
