@@ -2,12 +2,14 @@
 
 namespace test_runner::report {
 
-IoResult ConsoleWriter::plain(std::string_view text) {
-    if (auto written = out_->write(text); !written) {
+IoResult write_and_flush(TerminalOutput& out, std::string_view text) {
+    if (auto written = out.write(text); !written) {
         return written;
     }
-    return out_->flush();
+    return out.flush();
 }
+
+IoResult ConsoleWriter::plain(std::string_view text) { return write_and_flush(*out_, text); }
 
 IoResult ConsoleWriter::colored(std::string_view text, TerminalColor color) {
     if (!use_color_) {

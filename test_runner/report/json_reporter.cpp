@@ -1,5 +1,6 @@
 #include "test_runner/report/json_reporter.hpp"
 
+#include "test_runner/report/console_writes.hpp"
 #include "test_runner/report/json_encoding.hpp"
 
 namespace test_runner::report {
@@ -53,10 +54,7 @@ std::string named_event(std::string_view event, std::string_view name) {
 
 IoResult JsonReporter::emit(std::string& line) {
     line += " }\n";
-    if (auto written = out_.write(line); !written) {
-        return written;
-    }
-    return out_.flush();
+    return write_and_flush(out_, line);
 }
 
 IoResult JsonReporter::discovery_started() {

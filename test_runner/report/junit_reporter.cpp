@@ -1,5 +1,6 @@
 #include "test_runner/report/junit_reporter.hpp"
 
+#include "test_runner/report/console_writes.hpp"
 #include "test_runner/report/json_encoding.hpp"
 #include "test_runner/report/junit_encoding.hpp"
 
@@ -67,13 +68,6 @@ void append_failure(std::string& doc, const TestOutcome& outcome, std::string_vi
 
 } // namespace
 
-IoResult JunitReporter::write_and_flush(std::string_view text) {
-    if (auto written = out_.write(text); !written) {
-        return written;
-    }
-    return out_.flush();
-}
-
 IoResult JunitReporter::discovery_started() { return not_implemented(); }
 
 IoResult JunitReporter::case_discovered(const TestDescriptor&, std::string_view) {
@@ -83,7 +77,7 @@ IoResult JunitReporter::case_discovered(const TestDescriptor&, std::string_view)
 IoResult JunitReporter::discovery_finished(const ListingSummary&) { return not_implemented(); }
 
 IoResult JunitReporter::run_started(std::uint64_t, std::optional<std::uint64_t>) {
-    return write_and_flush(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    return write_and_flush(out_, R"(<?xml version="1.0" encoding="UTF-8"?>)");
 }
 
 IoResult JunitReporter::case_started(const TestDescriptor&) { return {}; }
@@ -142,7 +136,7 @@ std::expected<bool, IoError> JunitReporter::run_finished(const RunSummary& summa
     document.replace(start, opening.size(), opening);
     document += "<system-out/><system-err/></testsuite></testsuites>\n";
 
-    if (auto written = write_and_flush(std::string_view(document).substr(start)); !written) {
+    if (auto written = write_and_flush(out_, std::string_view(document).substr(start)); !written) {
         return std::unexpected(std::move(written.error()));
     }
     return summary.failed == 0;

@@ -28,8 +28,6 @@ public:
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
 
 private:
-    IoResult write_and_flush(std::string_view text);
-
     TerminalOutput& out_;
     // The testcase elements of the results so far, encoded as they arrive (one pass over each
     // output), behind room for the testsuite opening, whose counters are known only at the end.
