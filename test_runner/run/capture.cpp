@@ -61,8 +61,16 @@ std::string CaptureBuffer::take() {
 
 namespace {
 
-thread_local CaptureTarget capture_target;
-thread_local ThreadFailuresHandle thread_failures;
+// Raw pointers to what the innermost scope of the thread holds: the runner's thread-locals
+// are trivially destructible, because with mingw-w64's emulated TLS a thread-local's
+// destructor runs after its storage has been freed.
+thread_local const CaptureTarget* capture_target = nullptr;
+thread_local const ThreadFailuresHandle* thread_failures = nullptr;
+
+template <class Handle> const Handle& or_empty(const Handle* handle) {
+    static const Handle empty;
+    return handle != nullptr ? *handle : empty;
+}
 
 // An unbuffered stream buffer that sends each write to the writing thread's capture target,
 // or straight to its standard handle. Having no put area, it keeps no state that threads
@@ -90,8 +98,8 @@ protected:
 
 private:
     void route(std::string_view bytes) {
-        if (capture_target) {
-            capture_target->append(bytes);
+        if (capture_target != nullptr && *capture_target) {
+            (*capture_target)->append(bytes);
         } else {
             (void)write_(bytes); // a failing console must not fail the case that printed
         }
@@ -102,12 +110,12 @@ private:
 
 } // namespace
 
-const CaptureTarget& current_capture_target() { return capture_target; }
+const CaptureTarget& current_capture_target() { return or_empty(capture_target); }
 
 CaptureScope::CaptureScope(CaptureTarget target)
-    : previous_(std::exchange(capture_target, std::move(target))) {}
+    : target_(std::move(target)), previous_(std::exchange(capture_target, &target_)) {}
 
-CaptureScope::~CaptureScope() { capture_target = std::move(previous_); }
+CaptureScope::~CaptureScope() { capture_target = previous_; }
 
 void ThreadFailures::record(PanicPayload failure) {
     const std::lock_guard lock(mutex_);
@@ -121,12 +129,12 @@ std::optional<PanicPayload> ThreadFailures::first() const {
     return first_;
 }
 
-const ThreadFailuresHandle& current_thread_failures() { return thread_failures; }
+const ThreadFailuresHandle& current_thread_failures() { return or_empty(thread_failures); }
 
 ThreadFailuresScope::ThreadFailuresScope(ThreadFailuresHandle failures)
-    : previous_(std::exchange(thread_failures, std::move(failures))) {}
+    : failures_(std::move(failures)), previous_(std::exchange(thread_failures, &failures_)) {}
 
-ThreadFailuresScope::~ThreadFailuresScope() { thread_failures = std::move(previous_); }
+ThreadFailuresScope::~ThreadFailuresScope() { thread_failures = previous_; }
 
 namespace detail {
 

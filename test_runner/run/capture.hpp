@@ -42,7 +42,8 @@ public:
     CaptureScope& operator=(const CaptureScope&) = delete;
 
 private:
-    CaptureTarget previous_;
+    CaptureTarget target_;
+    const CaptureTarget* previous_;
 };
 
 // Routes std::cout, std::cerr and std::clog through the capture targets of the writing
@@ -80,7 +81,8 @@ public:
     ThreadFailuresScope& operator=(const ThreadFailuresScope&) = delete;
 
 private:
-    ThreadFailuresHandle previous_;
+    ThreadFailuresHandle failures_;
+    const ThreadFailuresHandle* previous_;
 };
 
 namespace detail {

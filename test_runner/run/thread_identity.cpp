@@ -2,34 +2,26 @@
 
 #include "test_runner/platform/platform.hpp"
 
-#include <optional>
+#include <utility>
 
 namespace test_runner {
 
 namespace {
-thread_local std::optional<std::string> thread_label;
+// Trivially destructible on purpose, like every thread-local of the runner: with mingw-w64's
+// emulated TLS, a thread-local's destructor runs after its storage has been freed.
+thread_local std::optional<std::string_view> thread_label;
 } // namespace
 
-std::string_view current_thread_label() {
-    return thread_label ? std::string_view(*thread_label) : std::string_view("<unnamed>");
-}
+std::string_view current_thread_label() { return thread_label.value_or("<unnamed>"); }
 
 void set_current_thread_label(std::string_view name) {
-    thread_label = std::string(name);
+    thread_label = name;
     platform::set_current_thread_name(name);
 }
 
 ThreadLabelScope::ThreadLabelScope(std::string_view name)
-    : previous_(thread_label.value_or(std::string())), had_label_(thread_label.has_value()) {
-    thread_label = std::string(name);
-}
+    : previous_(std::exchange(thread_label, name)) {}
 
-ThreadLabelScope::~ThreadLabelScope() {
-    if (had_label_) {
-        thread_label = previous_;
-    } else {
-        thread_label.reset();
-    }
-}
+ThreadLabelScope::~ThreadLabelScope() { thread_label = previous_; }
 
 } // namespace test_runner

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 
 namespace test_runner {
@@ -9,7 +9,8 @@ namespace test_runner {
 // the runner's thread, "<unnamed>" for threads nobody named.
 std::string_view current_thread_label();
 
-// Names the calling thread for failure reports and for the system.
+// Names the calling thread for failure reports and for the system. The name is not copied: it
+// must outlive the thread (case names live as long as their registry).
 void set_current_thread_label(std::string_view name);
 
 // Names the calling thread for the scope's lifetime, then restores the previous name.
@@ -21,8 +22,7 @@ public:
     ThreadLabelScope& operator=(const ThreadLabelScope&) = delete;
 
 private:
-    std::string previous_;
-    bool had_label_;
+    std::optional<std::string_view> previous_;
 };
 
 } // namespace test_runner
