@@ -4,7 +4,11 @@
 # build, so that nothing outside it is touched). The first call creates the prefix, which takes
 # a while; calls that arrive meanwhile wait for it.
 set -e
-prefix=$1
+# Wine wants an absolute prefix.
+case $1 in
+/*) prefix=$1 ;;
+*) prefix=$PWD/$1 ;;
+esac
 shift
 WINEPREFIX=$prefix
 WINEDEBUG=${WINEDEBUG:--all}
