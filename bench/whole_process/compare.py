@@ -194,14 +194,20 @@ def main(argv):
                  f"{ours_peak / theirs_peak:.2f}x", "< GoogleTest", verdict(ours_peak < theirs_peak)))
 
     # (c) 1,000 cases of about a millisecond: how well they spread over the processors.
+    # The machine's own floor: a thread per processor working through the same cases.
     ours = bench.exe("whole_cpu_runner")
     theirs = bench.exe("whole_cpu_gtest")
-    timed = bench.hyperfine("cpu", [ours, theirs], runs=15, warmup=1)
+    floor = bench.exe("whole_parallel_floor")
+    timed = bench.hyperfine("cpu", [ours, theirs, floor], runs=15, warmup=1)
     speedup = timed[theirs]["median"] / timed[ours]["median"]
     wanted = 0.8 * cpus
     rows.append((f"(c) 1,000 cases of ~1 ms, wall ({cpus} processors)",
                  ms_range(timed[ours]), ms_range(timed[theirs]),
                  f"{speedup:.1f}x faster", f">= {wanted:.1f}x faster", verdict(speedup >= wanted)))
+    floor_speedup = timed[theirs]["median"] / timed[floor]["median"]
+    rows.append(("(c) the machine's floor: a thread per processor, no thread per case",
+                 ms_range(timed[floor]), "", f"{floor_speedup:.1f}x faster",
+                 f"runner at {timed[ours]['median'] / timed[floor]['median']:.2f}x the floor", ""))
     rows.append(("(c) peak memory", mib_text(bench.peak_kib(ours)),
                  mib_text(bench.peak_kib(theirs)), "", "", ""))
 
