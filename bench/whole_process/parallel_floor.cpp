@@ -7,6 +7,7 @@
 
 #include "bench/whole_process/cpu_work.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
