@@ -2,11 +2,13 @@
 #include "test_runner/run/case_execution.hpp"
 #include "test_runner/run/checks.hpp"
 #include "test_runner/run/failure_report.hpp"
+#include "test_runner/run/thread_identity.hpp"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -177,6 +179,47 @@ TEST(Capture, ThreadsStartedByACaseShareItsBuffer) {
     }
     EXPECT_EQ(buffer->contents(), "main worker");
     EXPECT_FALSE(test_runner::current_capture_target());
+}
+
+TEST(Capture, NestedScopesRestoreTheOuterTarget) {
+    test_runner::install_output_redirection();
+    const auto outer = std::make_shared<test_runner::CaptureBuffer>();
+    const auto inner = std::make_shared<test_runner::CaptureBuffer>();
+    {
+        const test_runner::CaptureScope outer_scope(outer);
+        std::cout << "a";
+        {
+            const test_runner::CaptureScope inner_scope(inner);
+            std::cout << "b";
+            {
+                const test_runner::CaptureScope uncaptured(nullptr);
+                EXPECT_FALSE(test_runner::current_capture_target());
+            }
+            EXPECT_EQ(test_runner::current_capture_target(), inner);
+        }
+        std::cout << "c";
+        EXPECT_EQ(test_runner::current_capture_target(), outer);
+    }
+    EXPECT_EQ(outer->contents(), "ac");
+    EXPECT_EQ(inner->contents(), "b");
+    EXPECT_FALSE(test_runner::current_capture_target());
+}
+
+TEST(ThreadLabel, ScopesNestAndRestore) {
+    std::thread([] {
+        EXPECT_EQ(test_runner::current_thread_label(), "<unnamed>");
+        {
+            const test_runner::ThreadLabelScope outer("outer_case");
+            {
+                const test_runner::ThreadLabelScope inner("inner_case");
+                EXPECT_EQ(test_runner::current_thread_label(), "inner_case");
+            }
+            EXPECT_EQ(test_runner::current_thread_label(), "outer_case");
+        }
+        EXPECT_EQ(test_runner::current_thread_label(), "<unnamed>");
+        test_runner::set_current_thread_label("named");
+        EXPECT_EQ(test_runner::current_thread_label(), "named");
+    }).join();
 }
 
 } // namespace
