@@ -61,17 +61,6 @@ std::string CaptureBuffer::take() {
 
 namespace {
 
-// Raw pointers to what the innermost scope of the thread holds: the runner's thread-locals
-// are trivially destructible, because with mingw-w64's emulated TLS a thread-local's
-// destructor runs after its storage has been freed.
-thread_local const CaptureTarget* capture_target = nullptr;
-thread_local const ThreadFailuresHandle* thread_failures = nullptr;
-
-template <class Handle> const Handle& or_empty(const Handle* handle) {
-    static const Handle empty;
-    return handle != nullptr ? *handle : empty;
-}
-
 // An unbuffered stream buffer that sends each write to the writing thread's capture target,
 // or straight to its standard handle. Having no put area, it keeps no state that threads
 // could race on.
@@ -98,8 +87,8 @@ protected:
 
 private:
     void route(std::string_view bytes) {
-        if (capture_target != nullptr && *capture_target) {
-            (*capture_target)->append(bytes);
+        if (const CaptureTarget& target = CaptureScope::current()) {
+            target->append(bytes);
         } else {
             (void)write_(bytes); // a failing console must not fail the case that printed
         }
@@ -110,12 +99,25 @@ private:
 
 } // namespace
 
-const CaptureTarget& current_capture_target() { return or_empty(capture_target); }
+namespace detail {
 
-CaptureScope::CaptureScope(CaptureTarget target)
-    : target_(std::move(target)), previous_(std::exchange(capture_target, &target_)) {}
+template <class Handle> thread_local const Handle* ThreadHandleScope<Handle>::innermost = nullptr;
 
-CaptureScope::~CaptureScope() { capture_target = previous_; }
+template <class Handle>
+ThreadHandleScope<Handle>::ThreadHandleScope(Handle handle)
+    : handle_(std::move(handle)), previous_(std::exchange(innermost, &handle_)) {}
+
+template <class Handle> ThreadHandleScope<Handle>::~ThreadHandleScope() { innermost = previous_; }
+
+template <class Handle> const Handle& ThreadHandleScope<Handle>::current() {
+    static const Handle empty;
+    return innermost != nullptr ? *innermost : empty;
+}
+
+template class ThreadHandleScope<CaptureTarget>;
+template class ThreadHandleScope<ThreadFailuresHandle>;
+
+} // namespace detail
 
 void ThreadFailures::record(PanicPayload failure) {
     const std::lock_guard lock(mutex_);
@@ -128,13 +130,6 @@ std::optional<PanicPayload> ThreadFailures::first() const {
     const std::lock_guard lock(mutex_);
     return first_;
 }
-
-const ThreadFailuresHandle& current_thread_failures() { return or_empty(thread_failures); }
-
-ThreadFailuresScope::ThreadFailuresScope(ThreadFailuresHandle failures)
-    : failures_(std::move(failures)), previous_(std::exchange(thread_failures, &failures_)) {}
-
-ThreadFailuresScope::~ThreadFailuresScope() { thread_failures = previous_; }
 
 namespace detail {
 

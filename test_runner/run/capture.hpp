@@ -28,23 +28,35 @@ private:
     std::string bytes_;
 };
 
-using CaptureTarget = std::shared_ptr<CaptureBuffer>;
-
-// The calling thread's capture target; empty when its output reaches the real streams.
-const CaptureTarget& current_capture_target();
-
-// Points the calling thread's output at a target for the scope's lifetime.
-class CaptureScope {
+namespace detail {
+// Gives the calling thread a handle for the scope's lifetime, then restores the one it had.
+// The thread-local is a plain pointer to the innermost scope's handle: the runner's
+// thread-locals are trivially destructible, because with mingw-w64's emulated TLS a
+// thread-local's destructor runs after its storage has been freed.
+template <class Handle> class ThreadHandleScope {
 public:
-    explicit CaptureScope(CaptureTarget target);
-    ~CaptureScope();
-    CaptureScope(const CaptureScope&) = delete;
-    CaptureScope& operator=(const CaptureScope&) = delete;
+    explicit ThreadHandleScope(Handle handle);
+    ~ThreadHandleScope();
+    ThreadHandleScope(const ThreadHandleScope&) = delete;
+    ThreadHandleScope& operator=(const ThreadHandleScope&) = delete;
+
+    // The handle of the calling thread's innermost scope; empty outside every scope.
+    static const Handle& current();
 
 private:
-    CaptureTarget target_;
-    const CaptureTarget* previous_;
+    static thread_local const Handle* innermost;
+    Handle handle_;
+    const Handle* previous_;
 };
+} // namespace detail
+
+using CaptureTarget = std::shared_ptr<CaptureBuffer>;
+
+// Points the calling thread's output at a target for the scope's lifetime.
+using CaptureScope = detail::ThreadHandleScope<CaptureTarget>;
+
+// The calling thread's capture target; empty when its output reaches the real streams.
+inline const CaptureTarget& current_capture_target() { return CaptureScope::current(); }
 
 // Routes std::cout, std::cerr and std::clog through the capture targets of the writing
 // threads; threads without a target write straight to the standard handles, unbuffered.
@@ -69,21 +81,13 @@ private:
 
 using ThreadFailuresHandle = std::shared_ptr<ThreadFailures>;
 
-// The failures record of the case that the calling thread belongs to; empty outside cases.
-const ThreadFailuresHandle& current_thread_failures();
-
 // Makes the calling thread part of a case's threads for the scope's lifetime.
-class ThreadFailuresScope {
-public:
-    explicit ThreadFailuresScope(ThreadFailuresHandle failures);
-    ~ThreadFailuresScope();
-    ThreadFailuresScope(const ThreadFailuresScope&) = delete;
-    ThreadFailuresScope& operator=(const ThreadFailuresScope&) = delete;
+using ThreadFailuresScope = detail::ThreadHandleScope<ThreadFailuresHandle>;
 
-private:
-    ThreadFailuresHandle failures_;
-    const ThreadFailuresHandle* previous_;
-};
+// The failures record of the case that the calling thread belongs to; empty outside cases.
+inline const ThreadFailuresHandle& current_thread_failures() {
+    return ThreadFailuresScope::current();
+}
 
 namespace detail {
 // Handles the exception that ended a started thread: reports it when it is not a panic (a
