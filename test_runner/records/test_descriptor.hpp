@@ -31,6 +31,15 @@ struct PanicExpectation {
 using CaseReturn = std::expected<void, std::string>;
 using CaseEntry = CaseReturn (*)();
 
+// The body of a case that carries state of its own (a fixture's type, a parameter, a type
+// list's member), for cases registered by code rather than one function each. Called from the
+// case's worker thread; the registry owns it for the whole process and never changes it.
+class CaseBody {
+public:
+    virtual ~CaseBody() = default;
+    virtual CaseReturn run() const = 0;
+};
+
 // One registered case. The texts refer to storage that outlives every run (string literals of
 // a static registry), so descriptors are cheap to copy and may travel between threads.
 struct TestDescriptor {
@@ -47,6 +56,8 @@ struct TestDescriptor {
     bool compile_only = false;
     CaseKind case_kind = CaseKind::Integration;
     CaseEntry entry = nullptr;
+    // When set, the runner calls it instead of entry.
+    const CaseBody* body = nullptr;
 };
 
 // The read-only, name-ordered list of a suite's cases.

@@ -3,6 +3,7 @@
 #include "test_runner/run/panic.hpp"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,8 +74,14 @@ public:
     std::optional<PanicPayload> first() const;
     const PanicLocation& case_location() const { return case_location_; }
 
+    // Counts a failed check that let its case go on; the case fails when it ends.
+    void count_failed_check() { failed_checks_.fetch_add(1, std::memory_order_relaxed); }
+    // Read by the case's worker once the case has returned.
+    std::uint64_t failed_checks() const { return failed_checks_.load(std::memory_order_relaxed); }
+
 private:
     PanicLocation case_location_;
+    std::atomic<std::uint64_t> failed_checks_{0};
     mutable std::mutex mutex_;
     std::optional<PanicPayload> first_;
 };

@@ -34,6 +34,10 @@ PanicLocation case_location(const TestDescriptor& d) {
     return PanicLocation{d.source_path, d.start_line, d.start_col};
 }
 
+std::string failed_checks_message(std::uint64_t count) {
+    return count == 1 ? std::string("1 check failed") : std::to_string(count) + " checks failed";
+}
+
 // Runs one case on the calling thread and sends its result.
 void run_case(const LaunchSettings& settings, std::uint64_t case_id,
               const TestDescriptor& descriptor, ResultsChannel& results) {
@@ -41,6 +45,7 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
     const auto thread_failures = std::make_shared<ThreadFailures>(case_location(descriptor));
     std::optional<PanicPayload> payload;
     std::optional<Duration> exec_time;
+    std::uint64_t failed_checks = 0;
     {
         const CaptureScope scope(buffer);
         const ThreadFailuresScope failure_scope(thread_failures);
@@ -50,6 +55,11 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
             exec_time =
                 std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
         }
+        failed_checks = thread_failures->failed_checks();
+        if (failed_checks > 0 && !payload) {
+            // The case ends as if it had panicked at its end with the count.
+            write_failure_report(failed_checks_message(failed_checks), case_location(descriptor));
+        }
     }
     // A thread that the case started and that ended by a panic fails the case like its own
     // panic would (threads still running when the case returns are not waited for).
@@ -58,7 +68,10 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
             payload = PanicPayload{std::move(failure->text), std::move(failure->type_name)};
         }
     }
-    TestOutcome outcome = classify(descriptor, payload, settings.timing, exec_time);
+    // A failed check that let the case go on fails it whatever its panic expectation.
+    TestOutcome outcome = failed_checks > 0
+                              ? TestOutcome::failed()
+                              : classify(descriptor, payload, settings.timing, exec_time);
     std::string output = buffer ? buffer->take() : std::string();
     results.send(CaseResult{case_id, descriptor, std::move(outcome), exec_time, std::move(output)});
 }
@@ -100,7 +113,8 @@ TestOutcome classify(const TestDescriptor& descriptor, const std::optional<Panic
 
 std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor) {
     try {
-        CaseReturn returned = descriptor.entry();
+        CaseReturn returned =
+            descriptor.body != nullptr ? descriptor.body->run() : descriptor.entry();
         if (!returned) {
             return PanicPayload{std::move(returned.error()), "std::string"};
         }

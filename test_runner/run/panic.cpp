@@ -1,5 +1,6 @@
 #include "test_runner/run/panic.hpp"
 
+#include "test_runner/run/capture.hpp"
 #include "test_runner/run/failure_report.hpp"
 
 #include <cstdlib>
@@ -59,6 +60,15 @@ void panic(std::string message, std::source_location where) {
 void panic_at(std::string message, PanicLocation where) {
     write_failure_report(message, where);
     throw Panic(std::any(std::move(message)));
+}
+
+void report_failed_check(std::string_view message, PanicLocation where) {
+    const ThreadFailuresHandle& failures = current_thread_failures();
+    if (!failures) {
+        panic_at(std::string(message), where);
+    }
+    write_failure_report(message, where);
+    failures->count_failed_check();
 }
 
 void panic_any_at(std::any payload, PanicLocation where) {

@@ -60,6 +60,11 @@ PanicPayload payload_of_current_exception(const PanicLocation& report_location);
                         std::source_location where = std::source_location::current());
 [[noreturn]] void panic_at(std::string message, PanicLocation where);
 
+// Writes the failure report of a check that lets its case go on and counts the failure
+// against the case of the calling thread, which then fails when it ends. Outside every case
+// (no failures record) it panics instead, so that the failure cannot be lost.
+void report_failed_check(std::string_view message, PanicLocation where);
+
 // The same with a payload of any type; the report then names the payload's type.
 [[noreturn]] void panic_any_at(std::any payload, PanicLocation where);
 

@@ -14,6 +14,15 @@ void CaseRegistry::add(const TestDescriptor& descriptor) {
     sorted_ = false;
 }
 
+void CaseRegistry::add_owned(TestDescriptor descriptor, std::string name,
+                             std::unique_ptr<const CaseBody> body) {
+    descriptor.name = owned_names_.emplace_back(std::move(name));
+    if (body) {
+        descriptor.body = owned_bodies_.emplace_back(std::move(body)).get();
+    }
+    add(descriptor);
+}
+
 Registry CaseRegistry::cases() {
     if (!sorted_) {
         std::stable_sort(

@@ -2,9 +2,12 @@
 
 #include "test_runner/records/test_descriptor.hpp"
 
+#include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <source_location>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +32,20 @@ class CaseRegistry {
 public:
     static CaseRegistry& instance();
 
+    // Adds a case whose texts outlive the process (literals of a static registration).
     void add(const TestDescriptor& descriptor);
+    // Adds a case whose name is made at run time and whose body, when given, carries state;
+    // the registry keeps both for the whole process and points the descriptor at them.
+    void add_owned(TestDescriptor descriptor, std::string name,
+                   std::unique_ptr<const CaseBody> body = nullptr);
     // The registered cases in ascending byte order of their names.
     Registry cases();
 
 private:
     std::vector<TestDescriptor> cases_;
+    // Deques: growing them never moves what descriptors already point at.
+    std::deque<std::string> owned_names_;
+    std::deque<std::unique_ptr<const CaseBody>> owned_bodies_;
     bool sorted_ = true;
 };
 
