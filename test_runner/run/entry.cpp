@@ -114,14 +114,8 @@ int run(const RunOptions& options, Registry registry) {
     return 0;
 }
 
-} // namespace
-
-int run_main(Registry registry) {
-    platform::prepare_process();
-    set_current_thread_label("main");
-    install_output_redirection();
-
-    auto arguments = platform::process_arguments();
+int run_with_arguments(Registry registry,
+                       std::expected<std::vector<std::string>, std::string> arguments) {
     if (!arguments) {
         usage_error(arguments.error());
     }
@@ -152,6 +146,31 @@ int run_main(Registry registry) {
         (void)platform::write_stderr(parsed.warning);
     }
     return parsed.options.list ? list(parsed.options, registry) : run(parsed.options, registry);
+}
+
+} // namespace
+
+int run_main(Registry registry) {
+    platform::prepare_process();
+    set_current_thread_label("main");
+    install_output_redirection();
+    return run_with_arguments(registry, platform::process_arguments());
+}
+
+int run_main(Registry registry, int argc, char** argv) {
+    platform::prepare_process();
+    set_current_thread_label("main");
+    install_output_redirection();
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(argc > 0 ? argc : 0));
+    for (int i = 0; i < argc; ++i) {
+        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    }
+    return run_with_arguments(registry, std::move(arguments));
+}
+
+int run_main(int argc, char** argv) {
+    return run_main(CaseRegistry::instance().cases(), argc, argv);
 }
 
 } // namespace test_runner

@@ -69,6 +69,12 @@ template <void (*Body)()> CaseReturn entry_of() {
 // status 101.
 int run_main(Registry registry);
 
+// The same with the arguments a suite's own main received (the program name first), for
+// suites that do their own set-up before the run.
+int run_main(Registry registry, int argc, char** argv);
+// Runs the registered cases with the arguments of the suite's own main.
+int run_main(int argc, char** argv);
+
 } // namespace test_runner
 
 // clang-format off
