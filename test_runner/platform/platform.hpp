@@ -17,7 +17,8 @@
 
 namespace test_runner::platform {
 
-// Once, before anything else: ignore SIGPIPE (POSIX), binary standard streams (Windows).
+// Once, before anything else: ignore SIGPIPE and put the null device, unusable, on closed
+// standard handles (POSIX); binary standard streams (Windows).
 void prepare_process();
 
 // Ends the process at once with the status, without running static destructors, so that

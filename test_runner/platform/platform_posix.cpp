@@ -75,7 +75,21 @@ void save_arguments(int argc, char** argv, char**) {
 
 } // namespace
 
-void prepare_process() { std::signal(SIGPIPE, SIG_IGN); }
+void prepare_process() {
+    // A standard handle the process was started without is given the null device, opened so
+    // that using it fails as the closed handle did (EBADF): no file that the runner opens may
+    // take its number, or a report would land in the log file.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void exit_process(int status) { std::_Exit(status); }
 
