@@ -98,6 +98,11 @@ struct SpawnError {
     std::string description;
 };
 
+// Checks, before the first thread needs it, that a thread stack of the given size can be had:
+// rounded up to whole pages with a guard page added, it must fit in a size_t and the system
+// must grant it. POSIX keeps the stack for the first thread.
+bool reserve_thread_stack(std::size_t stack_size);
+
 // Starts a thread with a stack of the given size running the body. Stacks are owned by the
 // runtime and reused once their thread is joined.
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,

@@ -1,4 +1,5 @@
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
@@ -173,11 +174,12 @@ public:
         std::size_t usable = 0;
     };
 
-    std::expected<Stack, int> take(std::size_t size) {
+    std::expected<Stack, int> take(const StackSize& size) {
         {
             const std::lock_guard lock(mutex_);
-            const auto found = std::find_if(free_.begin(), free_.end(),
-                                            [&](const Stack& s) { return s.usable == size; });
+            const auto found = std::find_if(free_.begin(), free_.end(), [&](const Stack& s) {
+                return s.usable == size.usable;
+            });
             if (found != free_.end()) {
                 const Stack stack = *found;
                 *found = free_.back();
@@ -185,15 +187,18 @@ public:
                 return stack;
             }
         }
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t mapped = size + page;
-        void* base = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+        void* base = ::mmap(nullptr, size.mapped, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
         if (base == MAP_FAILED) {
             return std::unexpected(errno);
         }
-        ::mprotect(base, page, PROT_NONE); // guard page below the stack
-        return Stack{base, mapped, size};
+        // The guard page below the stack.
+        if (::mprotect(base, size.mapped - size.usable, PROT_NONE) != 0) {
+            const int code = errno;
+            ::munmap(base, size.mapped);
+            return std::unexpected(code);
+        }
+        return Stack{base, size.mapped, size.usable};
     }
 
     void give_back(const Stack& stack) {
@@ -211,11 +216,10 @@ StackPool& stack_pool() {
     return *pool;
 }
 
-std::size_t round_stack_size(std::size_t requested) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+std::optional<StackSize> round_stack_size(std::size_t requested) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t minimum = std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024);
-    const std::size_t size = std::max(requested, minimum);
-    return (size + page - 1) / page * page;
+    return stack_size_for(requested, page, minimum);
 }
 
 } // namespace
@@ -262,10 +266,33 @@ bool Thread::join() {
     return panicked;
 }
 
+bool reserve_thread_stack(std::size_t stack_size) {
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return false;
+    }
+    auto stack = stack_pool().take(*size);
+    if (!stack) {
+        return false;
+    }
+    // The system must also take it as a thread's stack.
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    const int code = ::pthread_attr_setstack(
+        &attributes, static_cast<char*>(stack->base) + (stack->mapped - stack->usable),
+        stack->usable);
+    ::pthread_attr_destroy(&attributes);
+    stack_pool().give_back(*stack);
+    return code == 0;
+}
+
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
                                                std::move_only_function<void()> body) {
-    const std::size_t size = round_stack_size(stack_size);
-    auto stack = stack_pool().take(size);
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return std::unexpected(SpawnError{false, io_error_from_errno(ENOMEM).message});
+    }
+    auto stack = stack_pool().take(*size);
     if (!stack) {
         return std::unexpected(SpawnError{stack.error() == EAGAIN || stack.error() == ENOMEM,
                                           io_error_from_errno(stack.error()).message});
@@ -273,9 +300,12 @@ std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
     auto* state = new Thread::State{std::move(body), false, {}, *stack};
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    ::pthread_attr_setstack(&attributes, static_cast<char*>(stack->base) + page, size);
-    const int code = ::pthread_create(&state->handle, &attributes, &thread_main, state);
+    int code = ::pthread_attr_setstack(
+        &attributes, static_cast<char*>(stack->base) + (stack->mapped - stack->usable),
+        stack->usable);
+    if (code == 0) {
+        code = ::pthread_create(&state->handle, &attributes, &thread_main, state);
+    }
     ::pthread_attr_destroy(&attributes);
     if (code != 0) {
         stack_pool().give_back(state->stack);

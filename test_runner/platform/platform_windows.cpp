@@ -1,4 +1,5 @@
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
@@ -378,6 +379,12 @@ bool is_resource_shortage(DWORD code) {
            code == ERROR_COMMITMENT_LIMIT || code == ERROR_MAX_THRDS_REACHED;
 }
 
+// The system reserves stacks in units of its allocation granularity, a guard page included.
+std::optional<StackSize> round_stack_size(std::size_t requested) {
+    constexpr std::size_t granularity = 64 * 1024;
+    return stack_size_for(requested, granularity, granularity);
+}
+
 } // namespace
 
 Thread::~Thread() {
@@ -400,13 +407,31 @@ bool Thread::join() {
     return panicked;
 }
 
+bool reserve_thread_stack(std::size_t stack_size) {
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return false;
+    }
+    // Address space for it must exist; the reservation itself is the thread's own.
+    void* reserved = ::VirtualAlloc(nullptr, size->mapped, MEM_RESERVE, PAGE_READWRITE);
+    if (reserved == nullptr) {
+        return false;
+    }
+    ::VirtualFree(reserved, 0, MEM_RELEASE);
+    return true;
+}
+
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
                                                std::move_only_function<void()> body) {
     // The system reserves the stack and commits pages as they are touched; unlike glibc it
     // keeps no cache to defeat, so a plain thread per case is enough.
-    const std::size_t size = std::max<std::size_t>(stack_size, 64 * 1024);
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return std::unexpected(
+            SpawnError{false, io_error_from_code(ERROR_NOT_ENOUGH_MEMORY).message});
+    }
     auto* state = new Thread::State{std::move(body), false, nullptr};
-    const HANDLE handle = ::CreateThread(nullptr, size, &thread_main, state,
+    const HANDLE handle = ::CreateThread(nullptr, size->usable, &thread_main, state,
                                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (handle == nullptr) {
         const DWORD code = ::GetLastError();
