@@ -128,6 +128,11 @@ private:
     std::intptr_t handle_ = -1;
 };
 
+// Reads at most `limit` bytes of the regular file at the UTF-8 path. Neither the open nor a read
+// ever waits: the file is opened without blocking and its type checked on the opened handle, so a
+// FIFO or a device put in its place (even between a check and the open) is an error, never a hang.
+std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit);
+
 // --- memory -------------------------------------------------------------------------------
 
 // Asks the system to back the untouched pages of a large, freshly reserved buffer with huge

@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -345,6 +346,41 @@ OutputFile::~OutputFile() {
 
 IoResult OutputFile::write(std::string_view bytes) {
     return write_all(static_cast<int>(handle_), bytes);
+}
+
+std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::unexpected(io_error_from_errno(errno));
+    }
+    const auto result = [&]() -> std::expected<std::string, IoError> {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) {
+            return std::unexpected(io_error_from_errno(errno));
+        }
+        if (!S_ISREG(status.st_mode)) {
+            return std::unexpected(IoError{IoErrorKind::InvalidData, "not a regular file"});
+        }
+        std::string bytes;
+        char buffer[8192];
+        while (bytes.size() < limit) {
+            const std::size_t wanted = std::min(sizeof buffer, limit - bytes.size());
+            const ssize_t got = ::read(fd, buffer, wanted);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return std::unexpected(io_error_from_errno(errno));
+            }
+            if (got == 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }();
+    ::close(fd);
+    return result;
 }
 
 // --- memory -------------------------------------------------------------------------------

@@ -481,6 +481,45 @@ IoResult OutputFile::write(std::string_view bytes) {
     return write_file_all(reinterpret_cast<HANDLE>(handle_), bytes);
 }
 
+std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(IoError{IoErrorKind::InvalidData, "path is not valid UTF-8"});
+    }
+    // Opening a pipe or device by name does not wait here, and only a disk file is read.
+    const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::unexpected(last_io_error());
+    }
+    const auto result = [&]() -> std::expected<std::string, IoError> {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (::GetFileType(handle) != FILE_TYPE_DISK ||
+            !::GetFileInformationByHandle(handle, &information) ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return std::unexpected(IoError{IoErrorKind::InvalidData, "not a regular file"});
+        }
+        std::string bytes;
+        std::array<char, 8192> buffer{};
+        while (bytes.size() < limit) {
+            const auto wanted =
+                static_cast<DWORD>(std::min<std::size_t>(buffer.size(), limit - bytes.size()));
+            DWORD got = 0;
+            if (!::ReadFile(handle, buffer.data(), wanted, &got, nullptr)) {
+                return std::unexpected(last_io_error());
+            }
+            if (got == 0) {
+                break;
+            }
+            bytes.append(buffer.data(), got);
+        }
+        return bytes;
+    }();
+    ::CloseHandle(handle);
+    return result;
+}
+
 // --- diagnostics --------------------------------------------------------------------------
 
 namespace {
