@@ -276,15 +276,25 @@ bool reserve_thread_stack(std::size_t stack_size) {
     if (!stack) {
         return false;
     }
-    // The system must also take it as a thread's stack.
+    // A thread that does nothing on it shows that the system takes it as a thread's stack (a
+    // sanitizer, say, may need more than the system's minimum). A temporary shortage of
+    // threads says nothing about the size.
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
-    const int code = ::pthread_attr_setstack(
+    int code = ::pthread_attr_setstack(
         &attributes, static_cast<char*>(stack->base) + (stack->mapped - stack->usable),
         stack->usable);
+    if (code == 0) {
+        pthread_t probe{};
+        code = ::pthread_create(
+            &probe, &attributes, [](void*) -> void* { return nullptr; }, nullptr);
+        if (code == 0) {
+            ::pthread_join(probe, nullptr);
+        }
+    }
     ::pthread_attr_destroy(&attributes);
     stack_pool().give_back(*stack);
-    return code == 0;
+    return code == 0 || code == EAGAIN;
 }
 
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
