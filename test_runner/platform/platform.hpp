@@ -17,7 +17,8 @@
 
 namespace test_runner::platform {
 
-// Once, before anything else: ignore SIGPIPE (POSIX), binary standard streams (Windows).
+// Once, before anything else: ignore SIGPIPE and put the null device, unusable, on closed
+// standard handles (POSIX); binary standard streams (Windows).
 void prepare_process();
 
 // Ends the process at once with the status, without running static destructors, so that
@@ -97,6 +98,11 @@ struct SpawnError {
     std::string description;
 };
 
+// Checks, before the first thread needs it, that a thread stack of the given size can be had:
+// rounded up to whole pages with a guard page added, it must fit in a size_t and the system
+// must grant it. POSIX keeps the stack for the first thread.
+bool reserve_thread_stack(std::size_t stack_size);
+
 // Starts a thread with a stack of the given size running the body. Stacks are owned by the
 // runtime and reused once their thread is joined.
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
@@ -121,6 +127,11 @@ private:
     explicit OutputFile(std::intptr_t handle) : handle_(handle) {}
     std::intptr_t handle_ = -1;
 };
+
+// Reads at most `limit` bytes of the regular file at the UTF-8 path. Neither the open nor a read
+// ever waits: the file is opened without blocking and its type checked on the opened handle, so a
+// FIFO or a device put in its place (even between a check and the open) is an error, never a hang.
+std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit);
 
 // --- memory -------------------------------------------------------------------------------
 

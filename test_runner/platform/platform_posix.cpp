@@ -1,4 +1,5 @@
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -75,7 +77,21 @@ void save_arguments(int argc, char** argv, char**) {
 
 } // namespace
 
-void prepare_process() { std::signal(SIGPIPE, SIG_IGN); }
+void prepare_process() {
+    // A standard handle the process was started without is given the null device, opened so
+    // that using it fails as the closed handle did (EBADF): no file that the runner opens may
+    // take its number, or a report would land in the log file.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void exit_process(int status) { std::_Exit(status); }
 
@@ -159,11 +175,12 @@ public:
         std::size_t usable = 0;
     };
 
-    std::expected<Stack, int> take(std::size_t size) {
+    std::expected<Stack, int> take(const StackSize& size) {
         {
             const std::lock_guard lock(mutex_);
-            const auto found = std::find_if(free_.begin(), free_.end(),
-                                            [&](const Stack& s) { return s.usable == size; });
+            const auto found = std::find_if(free_.begin(), free_.end(), [&](const Stack& s) {
+                return s.usable == size.usable;
+            });
             if (found != free_.end()) {
                 const Stack stack = *found;
                 *found = free_.back();
@@ -171,15 +188,18 @@ public:
                 return stack;
             }
         }
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t mapped = size + page;
-        void* base = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+        void* base = ::mmap(nullptr, size.mapped, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
         if (base == MAP_FAILED) {
             return std::unexpected(errno);
         }
-        ::mprotect(base, page, PROT_NONE); // guard page below the stack
-        return Stack{base, mapped, size};
+        // The guard page below the stack.
+        if (::mprotect(base, size.mapped - size.usable, PROT_NONE) != 0) {
+            const int code = errno;
+            ::munmap(base, size.mapped);
+            return std::unexpected(code);
+        }
+        return Stack{base, size.mapped, size.usable};
     }
 
     void give_back(const Stack& stack) {
@@ -197,11 +217,10 @@ StackPool& stack_pool() {
     return *pool;
 }
 
-std::size_t round_stack_size(std::size_t requested) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+std::optional<StackSize> round_stack_size(std::size_t requested) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t minimum = std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024);
-    const std::size_t size = std::max(requested, minimum);
-    return (size + page - 1) / page * page;
+    return stack_size_for(requested, page, minimum);
 }
 
 } // namespace
@@ -248,10 +267,43 @@ bool Thread::join() {
     return panicked;
 }
 
+bool reserve_thread_stack(std::size_t stack_size) {
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return false;
+    }
+    auto stack = stack_pool().take(*size);
+    if (!stack) {
+        return false;
+    }
+    // A thread that does nothing on it shows that the system takes it as a thread's stack (a
+    // sanitizer, say, may need more than the system's minimum). A temporary shortage of
+    // threads says nothing about the size.
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    int code = ::pthread_attr_setstack(
+        &attributes, static_cast<char*>(stack->base) + (stack->mapped - stack->usable),
+        stack->usable);
+    if (code == 0) {
+        pthread_t probe{};
+        code = ::pthread_create(
+            &probe, &attributes, [](void*) -> void* { return nullptr; }, nullptr);
+        if (code == 0) {
+            ::pthread_join(probe, nullptr);
+        }
+    }
+    ::pthread_attr_destroy(&attributes);
+    stack_pool().give_back(*stack);
+    return code == 0 || code == EAGAIN;
+}
+
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
                                                std::move_only_function<void()> body) {
-    const std::size_t size = round_stack_size(stack_size);
-    auto stack = stack_pool().take(size);
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return std::unexpected(SpawnError{false, io_error_from_errno(ENOMEM).message});
+    }
+    auto stack = stack_pool().take(*size);
     if (!stack) {
         return std::unexpected(SpawnError{stack.error() == EAGAIN || stack.error() == ENOMEM,
                                           io_error_from_errno(stack.error()).message});
@@ -259,9 +311,12 @@ std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
     auto* state = new Thread::State{std::move(body), false, {}, *stack};
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    ::pthread_attr_setstack(&attributes, static_cast<char*>(stack->base) + page, size);
-    const int code = ::pthread_create(&state->handle, &attributes, &thread_main, state);
+    int code = ::pthread_attr_setstack(
+        &attributes, static_cast<char*>(stack->base) + (stack->mapped - stack->usable),
+        stack->usable);
+    if (code == 0) {
+        code = ::pthread_create(&state->handle, &attributes, &thread_main, state);
+    }
     ::pthread_attr_destroy(&attributes);
     if (code != 0) {
         stack_pool().give_back(state->stack);
@@ -301,6 +356,41 @@ OutputFile::~OutputFile() {
 
 IoResult OutputFile::write(std::string_view bytes) {
     return write_all(static_cast<int>(handle_), bytes);
+}
+
+std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::unexpected(io_error_from_errno(errno));
+    }
+    const auto result = [&]() -> std::expected<std::string, IoError> {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) {
+            return std::unexpected(io_error_from_errno(errno));
+        }
+        if (!S_ISREG(status.st_mode)) {
+            return std::unexpected(IoError{IoErrorKind::InvalidData, "not a regular file"});
+        }
+        std::string bytes;
+        char buffer[8192];
+        while (bytes.size() < limit) {
+            const std::size_t wanted = std::min(sizeof buffer, limit - bytes.size());
+            const ssize_t got = ::read(fd, buffer, wanted);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return std::unexpected(io_error_from_errno(errno));
+            }
+            if (got == 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }();
+    ::close(fd);
+    return result;
 }
 
 // --- memory -------------------------------------------------------------------------------

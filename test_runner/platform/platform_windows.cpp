@@ -1,4 +1,5 @@
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
@@ -378,6 +379,12 @@ bool is_resource_shortage(DWORD code) {
            code == ERROR_COMMITMENT_LIMIT || code == ERROR_MAX_THRDS_REACHED;
 }
 
+// The system reserves stacks in units of its allocation granularity, a guard page included.
+std::optional<StackSize> round_stack_size(std::size_t requested) {
+    constexpr std::size_t granularity = 64 * 1024;
+    return stack_size_for(requested, granularity, granularity);
+}
+
 } // namespace
 
 Thread::~Thread() {
@@ -400,13 +407,31 @@ bool Thread::join() {
     return panicked;
 }
 
+bool reserve_thread_stack(std::size_t stack_size) {
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return false;
+    }
+    // Address space for it must exist; the reservation itself is the thread's own.
+    void* reserved = ::VirtualAlloc(nullptr, size->mapped, MEM_RESERVE, PAGE_READWRITE);
+    if (reserved == nullptr) {
+        return false;
+    }
+    ::VirtualFree(reserved, 0, MEM_RELEASE);
+    return true;
+}
+
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
                                                std::move_only_function<void()> body) {
     // The system reserves the stack and commits pages as they are touched; unlike glibc it
     // keeps no cache to defeat, so a plain thread per case is enough.
-    const std::size_t size = std::max<std::size_t>(stack_size, 64 * 1024);
+    const auto size = round_stack_size(stack_size);
+    if (!size) {
+        return std::unexpected(
+            SpawnError{false, io_error_from_code(ERROR_NOT_ENOUGH_MEMORY).message});
+    }
     auto* state = new Thread::State{std::move(body), false, nullptr};
-    const HANDLE handle = ::CreateThread(nullptr, size, &thread_main, state,
+    const HANDLE handle = ::CreateThread(nullptr, size->usable, &thread_main, state,
                                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (handle == nullptr) {
         const DWORD code = ::GetLastError();
@@ -454,6 +479,45 @@ OutputFile::~OutputFile() {
 
 IoResult OutputFile::write(std::string_view bytes) {
     return write_file_all(reinterpret_cast<HANDLE>(handle_), bytes);
+}
+
+std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(IoError{IoErrorKind::InvalidData, "path is not valid UTF-8"});
+    }
+    // Opening a pipe or device by name does not wait here, and only a disk file is read.
+    const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::unexpected(last_io_error());
+    }
+    const auto result = [&]() -> std::expected<std::string, IoError> {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (::GetFileType(handle) != FILE_TYPE_DISK ||
+            !::GetFileInformationByHandle(handle, &information) ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return std::unexpected(IoError{IoErrorKind::InvalidData, "not a regular file"});
+        }
+        std::string bytes;
+        std::array<char, 8192> buffer{};
+        while (bytes.size() < limit) {
+            const auto wanted =
+                static_cast<DWORD>(std::min<std::size_t>(buffer.size(), limit - bytes.size()));
+            DWORD got = 0;
+            if (!::ReadFile(handle, buffer.data(), wanted, &got, nullptr)) {
+                return std::unexpected(last_io_error());
+            }
+            if (got == 0) {
+                break;
+            }
+            bytes.append(buffer.data(), got);
+        }
+        return bytes;
+    }();
+    ::CloseHandle(handle);
+    return result;
 }
 
 // --- diagnostics --------------------------------------------------------------------------

@@ -148,15 +148,27 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
     return std::nullopt;
 }
 
-std::size_t worker_stack_size() {
+std::expected<std::size_t, std::string> worker_stack_size() {
     constexpr std::size_t default_size = 2 * 1024 * 1024;
-    const auto value = platform::env_text("TEST_RUNNER_MIN_STACK");
+    constexpr const char* variable = "TEST_RUNNER_MIN_STACK";
+    const auto value = platform::env_text(variable);
     if (!value) {
         return default_size;
     }
+    const std::string cannot_be_had =
+        std::string(variable) + " is `" + *value + "`: no thread stack of that size can be had";
     std::size_t size = 0;
     const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), size);
-    return ec == std::errc{} && end == value->data() + value->size() ? size : default_size;
+    if (ec == std::errc::result_out_of_range) {
+        return std::unexpected(cannot_be_had);
+    }
+    if (ec != std::errc{} || end != value->data() + value->size()) {
+        return default_size; // names no size at all
+    }
+    if (!platform::reserve_thread_stack(size)) {
+        return std::unexpected(cannot_be_had);
+    }
+    return size;
 }
 
 } // namespace test_runner

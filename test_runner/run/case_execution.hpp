@@ -37,7 +37,9 @@ std::expected<std::optional<platform::Thread>, RunnerStop>
 launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
             const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results);
 
-// The worker stack size: the stack-size variable in bytes when valid, else 2 MiB.
-std::size_t worker_stack_size();
+// The worker stack size: the stack-size variable's decimal number of bytes, 2 MiB when it is
+// unset or names no number. A size for which no thread stack can be had (too large to round
+// up to pages, or refused by the system) is an error message naming the variable and value.
+std::expected<std::size_t, std::string> worker_stack_size();
 
 } // namespace test_runner

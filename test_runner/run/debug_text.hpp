@@ -8,7 +8,7 @@
 namespace test_runner {
 
 // The quoted form of a text: between double quotes, with backslash escapes for quotes,
-// backslashes, control characters and invalid bytes.
+// backslashes, control characters, combining marks (Grapheme_Extend) and invalid bytes.
 std::string quoted(std::string_view text);
 
 namespace detail {

@@ -83,13 +83,17 @@ int run(const RunOptions& options, Registry registry) {
     if (!workers) {
         stop_runner(workers.error().message, workers.error().where);
     }
+    const auto stack_size = worker_stack_size();
+    if (!stack_size) {
+        usage_error(stack_size.error());
+    }
     const std::unique_ptr<TerminalOutput> out = terminal::make_terminal_output();
     const bool colour = terminal::use_color(options);
     const std::unique_ptr<Reporter> reporter = run_reporter(options, *out, colour, *workers > 1);
 
     RunSettings settings;
     settings.worker_count = *workers;
-    settings.stack_size = worker_stack_size();
+    settings.stack_size = *stack_size;
     std::expected<bool, RunError> result;
     {
         // A panic that cannot unwind still shows what its case printed.

@@ -1,13 +1,12 @@
 #include "test_runner/terminal/terminfo_reader.hpp"
 
+#include "test_runner/platform/platform.hpp"
 #include "test_runner/records/utf8.hpp"
 #include "test_runner/terminal/capability_names.hpp"
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 namespace test_runner::terminal {
 
@@ -24,7 +23,6 @@ constexpr std::uint16_t cancelled_string = 0xFFFE;
 // 16-bit sizes and the capability counts. Reading stops here, so a huge or endless file
 // costs nothing.
 constexpr std::size_t max_entry_bytes = std::size_t{1} << 17;
-constexpr std::size_t read_buffer_bytes = 8192;
 
 constexpr const char* end_of_file_message = "failed to fill whole buffer: unexpected end of file";
 
@@ -223,25 +221,15 @@ std::expected<TerminalDescription, std::string> parse_description(std::string_vi
 
 std::expected<TerminalDescription, std::string>
 read_description(const std::filesystem::path& path) {
-    // Only regular files: a FIFO or a device named like an entry would block or never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::unexpected(error ? error.message() : "not a regular file");
+    // Only a regular file, checked on the opened file: a FIFO or a device named like an entry
+    // would block or never end.
+    const std::u8string utf8 = path.u8string();
+    auto bytes =
+        platform::read_regular_file(std::string(utf8.begin(), utf8.end()), max_entry_bytes);
+    if (!bytes) {
+        return std::unexpected(std::move(bytes.error().message));
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::unexpected("cannot open the terminfo file");
-    }
-    std::string bytes;
-    std::array<char, read_buffer_bytes> buffer{};
-    while (bytes.size() < max_entry_bytes && file) {
-        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        bytes.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad()) {
-        return std::unexpected("cannot read the terminfo file");
-    }
-    return parse_description(bytes);
+    return parse_description(*bytes);
 }
 
 } // namespace test_runner::terminal

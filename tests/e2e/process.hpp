@@ -25,6 +25,12 @@ enum class StdoutMode {
     Capture,    // a pipe that the parent reads into ProcessResult::out
     ClosedPipe, // a pipe whose reading end is closed before the child starts
     File,       // the file ProcessRequest::stdout_file, opened for writing
+    Closed,     // no standard output at all
+};
+
+enum class StderrMode {
+    Capture, // a pipe that the parent reads into ProcessResult::err
+    Closed,  // no standard error at all
 };
 
 struct ProcessRequest {
@@ -38,6 +44,7 @@ struct ProcessRequest {
     StdinMode stdin_mode = StdinMode::Null;
     StdoutMode stdout_mode = StdoutMode::Capture;
     std::filesystem::path stdout_file;
+    StderrMode stderr_mode = StderrMode::Capture;
     // The child is killed when it runs longer.
     std::chrono::milliseconds timeout{120'000};
 };

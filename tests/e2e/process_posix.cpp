@@ -153,8 +153,15 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
         ::posix_spawn_file_actions_addopen(actions.get(), 1, request.stdout_file.c_str(),
                                            O_WRONLY | O_CREAT | O_TRUNC, 0644);
         break;
+    case StdoutMode::Closed:
+        ::posix_spawn_file_actions_addclose(actions.get(), 1);
+        break;
     }
-    ::posix_spawn_file_actions_adddup2(actions.get(), err_pipe->write.get(), 2);
+    if (request.stderr_mode == StderrMode::Capture) {
+        ::posix_spawn_file_actions_adddup2(actions.get(), err_pipe->write.get(), 2);
+    } else {
+        ::posix_spawn_file_actions_addclose(actions.get(), 2);
+    }
 
     // The child starts with default signal dispositions and nothing blocked, whatever this
     // process set up, so that it shows its own handling (of SIGPIPE, say).

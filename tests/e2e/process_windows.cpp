@@ -207,6 +207,10 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
         }
         output = output_file.get();
         break;
+    case StdoutMode::Closed:
+        out_pipe->read.reset();
+        output = nullptr;
+        break;
     }
 
     STARTUPINFOW startup{};
@@ -214,7 +218,8 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input.get();
     startup.hStdOutput = output;
-    startup.hStdError = err_pipe->write.get();
+    startup.hStdError =
+        request.stderr_mode == StderrMode::Capture ? err_pipe->write.get() : nullptr;
 
     std::wstring command_line;
     append_quoted(command_line, request.argv0 ? widen(*request.argv0) : request.program.wstring());

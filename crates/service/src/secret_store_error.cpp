@@ -1,5 +1,7 @@
 #include "crates/service/src/secret_store_error.hpp"
 
+#include "test_runner/unicode/grapheme_extend.hpp"
+
 #include <cstddef>
 
 namespace service {
@@ -59,13 +61,12 @@ constexpr bool in(char32_t c, char32_t first, char32_t last) noexcept {
 }
 
 // Characters that would be invisible, would move or reorder the text around them, or would
-// attach themselves to a neighbour.
-constexpr bool needs_code_point_escape(char32_t c) noexcept {
+// attach themselves to a neighbour (every Grapheme_Extend code point).
+bool needs_code_point_escape(char32_t c) noexcept {
     return c < 0x20 || in(c, 0x7F, 0x9F) || c == 0xAD || c == 0x61C || c == 0x180E ||
            in(c, 0x200B, 0x200F) || in(c, 0x2028, 0x202E) || in(c, 0x2060, 0x206F) || c == 0xFEFF ||
            in(c, 0xFFF9, 0xFFFB) || in(c, 0xFFFE, 0xFFFF) || in(c, 0xE0000, 0xE007F) ||
-           in(c, 0x0300, 0x036F) || in(c, 0x1AB0, 0x1AFF) || in(c, 0x1DC0, 0x1DFF) ||
-           in(c, 0x20D0, 0x20FF) || in(c, 0xFE20, 0xFE2F);
+           test_runner::unicode::is_grapheme_extend(c);
 }
 
 void append_code_point_escape(std::string& out, char32_t c) {

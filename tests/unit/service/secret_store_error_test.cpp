@@ -66,6 +66,11 @@ TEST(SecretStoreError, QuoteIsEscapedInDebugFormOnly) {
               "SecretStoreError { kind: WriteFailed, message: \"say \\\"hi\\\"\" }");
 }
 
+TEST(SecretStoreError, CombiningMarkIsEscapedInDebugForm) {
+    const SecretStoreError error{SecretStoreErrorKind::Missing, "x\xD2\x83"};
+    EXPECT_EQ(error.debug_form(), R"(SecretStoreError { kind: Missing, message: "x\u{483}" })");
+}
+
 TEST(SecretStoreError, ComparesKindAndMessage) {
     const SecretStoreError error{SecretStoreErrorKind::Missing, "m"};
     EXPECT_EQ(error, (SecretStoreError{SecretStoreErrorKind::Missing, "m"}));
@@ -100,6 +105,11 @@ constexpr QuoteCase quote_cases[] = {
     {"combining acute", "e\xcc\x81", R"("e\u{301}")"},
     {"combining blocks", "\xe1\xaa\xb0\xe1\xb7\x80\xe2\x83\x90\xef\xb8\xa0",
      R"("\u{1ab0}\u{1dc0}\u{20d0}\u{fe20}")"},
+    // Marks outside the combining blocks: Cyrillic titlo and enclosing sign, Hebrew accent,
+    // Arabic fathatan, Devanagari nukta, Thai mai han-akat, kana voicing mark, musical sign.
+    {"marks of other scripts",
+     "\xd2\x83\xd2\x88\xd6\x91\xd9\x8b\xe0\xa4\xbc\xe0\xb8\xb1\xe3\x82\x99\xf0\x9d\x85\xa7",
+     R"("\u{483}\u{488}\u{591}\u{64b}\u{93c}\u{e31}\u{3099}\u{1d167}")"},
     {"printable non-ASCII is copied", "\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80\xc2\xa0",
      "\"\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80\xc2\xa0\""},
     {"lone high byte",

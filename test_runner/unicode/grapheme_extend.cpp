@@ -1,0 +1,16 @@
+#include "test_runner/unicode/grapheme_extend.hpp"
+
+#include <algorithm>
+
+namespace test_runner::unicode {
+
+bool is_grapheme_extend(char32_t c) {
+    const auto ranges = grapheme_extend_ranges();
+    // The first range that ends at or after c is the only one that can hold it.
+    const auto found = std::lower_bound(
+        ranges.begin(), ranges.end(), c,
+        [](const CodePointRange& range, char32_t point) { return range.last < point; });
+    return found != ranges.end() && found->first <= c;
+}
+
+} // namespace test_runner::unicode
