@@ -64,8 +64,8 @@ constexpr std::string_view last_name_part(std::string_view name) {
 constexpr test_runner::detail::CaseNameText<0> tr_detail_group{};
 
 // Opens a group in the enclosing namespace: its cases are named group::case, below the group
-// of an enclosing namespace when there is one. Once per namespace; write it as a declaration,
-// TR_GROUP(parser);
+// of an enclosing namespace when there is one. Once per namespace, before its cases (a case
+// takes the group visible where it is written); write it as a declaration, TR_GROUP(parser);
 #define TR_GROUP(group)                                                                            \
     constexpr auto tr_detail_enclosing_group = tr_detail_group;                                    \
     constexpr auto tr_detail_group =                                                               \
