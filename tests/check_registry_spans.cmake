@@ -1,6 +1,10 @@
 # Checks that every span the suite's listing reports points at the case's identifier in the
-# suite's source: the named line holds the name from start_col up to end_col.
+# suite's source: the named line holds the name (its part after the last "::" when it has a
+# group) from start_col up to end_col. COUNT: the number of listed cases (default 4).
 cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED COUNT)
+  set(COUNT 4)
+endif()
 set(ENV{TEST_RUNNER_DEV_CHANNEL} 1)
 execute_process(COMMAND ${SUITE} --list --format json -Z unstable-options
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
@@ -29,6 +33,7 @@ foreach(event IN LISTS events)
   endif()
   string(REGEX MATCH "\"name\": \"([^\"]+)\"" _ "${event}")
   set(name "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "^.*::" "" name "${name}")
   string(REGEX MATCH "\"start_line\": ([0-9]+), \"start_col\": ([0-9]+), \"end_line\": ([0-9]+), \"end_col\": ([0-9]+)" _ "${event}")
   set(line ${CMAKE_MATCH_1})
   set(start ${CMAKE_MATCH_2})
@@ -43,6 +48,6 @@ foreach(event IN LISTS events)
   endif()
   math(EXPR checked "${checked} + 1")
 endforeach()
-if(NOT checked EQUAL 4)
-  message(FATAL_ERROR "expected four listed cases, checked ${checked}")
+if(NOT checked EQUAL COUNT)
+  message(FATAL_ERROR "expected ${COUNT} listed cases, checked ${checked}")
 endif()

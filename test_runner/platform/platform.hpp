@@ -28,6 +28,13 @@ void prepare_process();
 // The process arguments as UTF-8, program name first, or a message when one is not text.
 std::expected<std::vector<std::string>, std::string> process_arguments();
 
+// The arguments a suite's main hands on (argc, argv: its own, or what is left of them after it
+// took its own out) as UTF-8 texts. POSIX: the bytes as they are. Windows, where main's argv is
+// in the ANSI code page: each argument that is, in order, one of the process's own arguments
+// (its ANSI form) is taken from the wide command line; any other is the suite's own text,
+// taken as it is (UTF-8, as the compiler writes literals).
+std::vector<std::string> main_arguments(int argc, const char* const* argv);
+
 // The value of an environment variable, or nothing when it is unset or not valid text.
 std::optional<std::string> env_text(const char* name);
 

@@ -104,6 +104,15 @@ std::expected<std::vector<std::string>, std::string> process_arguments() {
     return arguments;
 }
 
+std::vector<std::string> main_arguments(int argc, const char* const* argv) {
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(std::max(argc, 0)));
+    for (int i = 0; i < argc; ++i) {
+        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    }
+    return arguments;
+}
+
 std::optional<std::string> env_text(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || !valid_text(value)) {

@@ -260,6 +260,49 @@ std::expected<std::vector<std::string>, std::string> process_arguments() {
     return arguments;
 }
 
+namespace {
+// The text in the ANSI code page, as the C runtime makes main's arguments from it.
+std::string ansi_form(const wchar_t* wide) {
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return {};
+    }
+    std::string out(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide, -1, out.data(), size, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(size) - 1);
+    return out;
+}
+} // namespace
+
+std::vector<std::string> main_arguments(int argc, const char* const* argv) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> ansi;
+    for (int j = 0; wide != nullptr && j < count; ++j) {
+        ansi.push_back(ansi_form(wide[j]));
+    }
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(std::max(argc, 0)));
+    // A main that takes its own arguments out keeps the order of the rest, so each argument is
+    // looked for after the one matched before it.
+    std::size_t next = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view given = argv[i] != nullptr ? argv[i] : "";
+        std::optional<std::string> text;
+        for (std::size_t j = next; j < ansi.size() && !text; ++j) {
+            if (ansi[j] == given) {
+                text = narrow(wide[j]);
+                next = j + 1;
+            }
+        }
+        arguments.push_back(text ? std::move(*text) : std::string(given));
+    }
+    if (wide != nullptr) {
+        ::LocalFree(wide);
+    }
+    return arguments;
+}
+
 std::optional<std::string> env_text(const char* name) {
     const auto wide_name = widen(name);
     if (!wide_name) {

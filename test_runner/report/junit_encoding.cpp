@@ -253,6 +253,10 @@ void append_attribute(std::string& out, std::string_view text) {
 CaseNames case_names(const TestDescriptor& descriptor) {
     switch (descriptor.case_kind) {
     case CaseKind::Integration:
+        // A grouped case (group::name, Fixture::name) keeps its group as the class.
+        if (descriptor.name.find("::") != std::string_view::npos) {
+            return unit_names(descriptor.name);
+        }
         return {"integration", descriptor.name};
     case CaseKind::Unit:
         return unit_names(descriptor.name);

@@ -34,6 +34,16 @@ PanicLocation case_location(const TestDescriptor& d) {
     return PanicLocation{d.source_path, d.start_line, d.start_col};
 }
 
+// Text of the runner's own for the case's output: its capture buffer, else standard error,
+// where a failure report would go.
+void write_case_output(std::string_view text) {
+    if (const CaptureTarget& target = current_capture_target()) {
+        target->append(text);
+    } else {
+        (void)platform::write_stderr(text);
+    }
+}
+
 std::string failed_checks_message(std::uint64_t count) {
     return count == 1 ? std::string("1 check failed") : std::to_string(count) + " checks failed";
 }
@@ -116,6 +126,11 @@ std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor) {
         CaseReturn returned =
             descriptor.body != nullptr ? descriptor.body->run() : descriptor.entry();
         if (!returned) {
+            // The text is the only reason the case gives; unless it is the payload of an
+            // expected panic, it joins the case's output the way a failure report would.
+            if (descriptor.should_panic.kind == PanicExpectation::Kind::NotExpected) {
+                write_case_output("Error: " + returned.error() + "\n");
+            }
             return PanicPayload{std::move(returned.error()), "std::string"};
         }
         return std::nullopt;

@@ -13,6 +13,7 @@
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
+#include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
@@ -149,6 +150,10 @@ int run_with_arguments(Registry registry,
     if (!parsed.warning.empty()) {
         (void)platform::write_stderr(parsed.warning);
     }
+    // Two cases of one name would be indistinguishable to filters, reports and CTest.
+    if (auto duplicate = duplicate_name_message(registry)) {
+        usage_error(*duplicate);
+    }
     return parsed.options.list ? list(parsed.options, registry) : run(parsed.options, registry);
 }
 
@@ -165,12 +170,7 @@ int run_main(Registry registry, int argc, char** argv) {
     platform::prepare_process();
     set_current_thread_label("main");
     install_output_redirection();
-    std::vector<std::string> arguments;
-    arguments.reserve(static_cast<std::size_t>(argc > 0 ? argc : 0));
-    for (int i = 0; i < argc; ++i) {
-        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
-    }
-    return run_with_arguments(registry, std::move(arguments));
+    return run_with_arguments(registry, platform::main_arguments(argc, argv));
 }
 
 int run_main(int argc, char** argv) {

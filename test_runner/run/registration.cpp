@@ -44,7 +44,7 @@ Registration::Registration(std::string_view name, std::source_location where,
     descriptor.start_line = where.line();
     descriptor.start_col = where.column() + name_offset;
     descriptor.end_line = where.line();
-    descriptor.end_col = descriptor.start_col + name.size();
+    descriptor.end_col = descriptor.start_col + detail::last_name_part(name).size();
     descriptor.entry = entry;
     for (const CaseFlag flag : flags) {
         flag(descriptor);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "test_runner/records/test_descriptor.hpp"
+#include "test_runner/run/case_groups.hpp"
 
 #include <deque>
 #include <initializer_list>
@@ -49,7 +50,8 @@ private:
     bool sorted_ = true;
 };
 
-// Adds one case at static initialisation; the span is where the case's name is written.
+// Adds one case at static initialisation; the span is where the case's identifier is written
+// (the part of the name after its last "::", when the name carries a group).
 struct Registration {
     Registration(std::string_view name, std::source_location where, std::size_t name_offset,
                  CaseEntry entry, std::initializer_list<CaseFlag> flags = {},
@@ -79,8 +81,10 @@ int run_main(int argc, char** argv);
 
 // clang-format off
 #define TR_DETAIL_REGISTER(name, offset, entry, ...)                                               \
+    static constexpr auto tr_name_##name = ::test_runner::detail::joined(tr_detail_group, #name);  \
     static const ::test_runner::Registration tr_registration_##name{                               \
-        #name, std::source_location::current(), offset, entry __VA_OPT__(, ) __VA_ARGS__}
+        tr_name_##name.view(), std::source_location::current(), offset,                            \
+        entry __VA_OPT__(, ) __VA_ARGS__}
 // clang-format on
 
 // Defines a case: TR_TEST(name) { body } or TR_TEST(name, {flags::ignore, flags::unit}) {...}.

@@ -63,6 +63,9 @@ const std::string usual_failures =
     "\nthread 'prints_invalid_utf8' (<TID>) panicked at tests/fixtures/fixture_suite.cpp:38:5:\n"
     "after the invalid bytes\n"
     "\n"
+    "---- returns_failure_text stdout ----\n"
+    "Error: the returned failure text\n"
+    "\n"
     "---- should_panic_but_returns stdout ----\n"
     "note: test did not panic as expected at tests/fixtures/fixture_suite.cpp:60:9\n"
     "---- should_panic_wrong_text stdout ----\n"
@@ -208,9 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
             101,
             {{"TEST_RUNNER_BACKTRACE", "0"}}},
         ExactRun{
-            "returned_failure_text_is_shown_nowhere", one_thread_exact({"returns_failure_text"}),
+            "returned_failure_text_is_shown_as_output", one_thread_exact({"returns_failure_text"}),
             "\nrunning 1 test\ntest returns_failure_text ... FAILED\n"
-            "\nfailures:\n\nfailures:\n    returns_failure_text\n" +
+            "\nfailures:\n\n---- returns_failure_text stdout ----\n"
+            "Error: the returned failure text\n\n"
+            "\nfailures:\n    returns_failure_text\n" +
                 result_line("FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 20 filtered out"),
             101},
         ExactRun{"show_output_lists_successes",
@@ -235,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
             "\nsuccesses:\n\n"
             "---- prints_and_passes stdout ----\nto stdout\nto stderr\n\n"
             "\nsuccesses:\n    prints_and_passes\n"
-            "\nfailures:\n\nfailures:\n    returns_failure_text\n" +
+            "\nfailures:\n\n---- returns_failure_text stdout ----\n"
+            "Error: the returned failure text\n\n"
+            "\nfailures:\n    returns_failure_text\n" +
                 result_line("FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out"),
             101},
         ExactRun{"passing_output_stays_hidden",

@@ -81,6 +81,8 @@ TEST(Timing, LimitsComeFromTheVariableOfTheCaseKind) {
                        "test returns_failure_text ... FAILED <T>\n"
                        "test sleeps_briefly ... FAILED (time limit exceeded) <T>\n"
                        "\nfailures:\n"
+                       "\n---- returns_failure_text stdout ----\n"
+                       "Error: the returned failure text\n\n"
                        "\nfailures:\n"
                        "    returns_failure_text\n"
                        "\nfailures (time limit exceeded):\n"

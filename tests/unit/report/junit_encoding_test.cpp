@@ -237,7 +237,8 @@ TEST(JunitCaseNames, ByCaseKind) {
     const NamesCase cases[] = {
         {CaseKind::Integration, "credential_config_tests_fallback_roundtrip", "integration",
          "credential_config_tests_fallback_roundtrip"},
-        {CaseKind::Integration, "a::b", "integration", "a::b"},
+        {CaseKind::Integration, "a::b", "a", "b"}, // a group or fixture is the class
+        {CaseKind::Integration, "parser::Fixture::name", "parser::Fixture", "name"},
         {CaseKind::Unit, "store::tests::round_trip", "store::tests", "round_trip"},
         {CaseKind::Unit, "round_trip", "crate", "round_trip"},
         {CaseKind::Unit, "a:::b", "a", ":b"}, // split at every "::" from the left
