@@ -122,6 +122,9 @@ private:
     std::intptr_t handle_ = -1;
 };
 
+// Removes a file; one that does not exist is not an error.
+IoResult remove_file(const std::string& path);
+
 // --- memory -------------------------------------------------------------------------------
 
 // Asks the system to back the untouched pages of a large, freshly reserved buffer with huge
