@@ -18,7 +18,9 @@ endif()
 if(CHROMIUM)
   set(flags --headless --disable-gpu --no-first-run --disable-background-networking
             --disable-component-update --disable-sync "--user-data-dir=${OUT_DIR}/chromium-profile")
-  if("$ENV{USER}" STREQUAL "root" OR "$ENV{HOME}" STREQUAL "/root")
+  # The browser's sandbox refuses to run as root.
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
     list(APPEND flags --no-sandbox)
   endif()
   execute_process(COMMAND "${CHROMIUM}" ${flags} "--screenshot=${OUT_DIR}/timeline.png"
