@@ -139,6 +139,8 @@ private:
 // ever waits: the file is opened without blocking and its type checked on the opened handle, so a
 // FIFO or a device put in its place (even between a check and the open) is an error, never a hang.
 std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit);
+// Removes a file; one that does not exist is not an error.
+IoResult remove_file(const std::string& path);
 
 // --- memory -------------------------------------------------------------------------------
 

@@ -337,6 +337,13 @@ std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
 
 // --- files --------------------------------------------------------------------------------
 
+IoResult remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return std::unexpected(io_error_from_errno(errno));
+    }
+    return {};
+}
+
 std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -488,6 +488,20 @@ std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
 
 // --- files --------------------------------------------------------------------------------
 
+IoResult remove_file(const std::string& path) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(IoError{IoErrorKind::InvalidData, "path is not valid UTF-8"});
+    }
+    if (::DeleteFileW(wide->c_str()) == 0) {
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+            return std::unexpected(io_error_from_code(code));
+        }
+    }
+    return {};
+}
+
 std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
     const auto wide = widen(path);
     if (!wide) {

@@ -8,6 +8,7 @@
 #include "test_runner/report/terse_reporter.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
+#include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
@@ -79,7 +80,15 @@ int list(const RunOptions& options, Registry registry) {
     return 0;
 }
 
-int run(const RunOptions& options, Registry registry) {
+int run(const RunOptions& options, Registry registry, const options::EnvLookup& environment) {
+    const auto engine = options::read_engine_variables(environment);
+    if (!engine) {
+        usage_error(engine.error());
+    }
+    auto files = EngineFiles::open(*engine);
+    if (!files) {
+        usage_error(files.error());
+    }
     const auto workers = worker_count(options);
     if (!workers) {
         stop_runner(workers.error().message, workers.error().where);
@@ -90,11 +99,13 @@ int run(const RunOptions& options, Registry registry) {
     }
     const std::unique_ptr<TerminalOutput> out = terminal::make_terminal_output();
     const bool colour = terminal::use_color(options);
-    const std::unique_ptr<Reporter> reporter = run_reporter(options, *out, colour, *workers > 1);
+    const std::unique_ptr<Reporter> reporter =
+        files->wrap(run_reporter(options, *out, colour, *workers > 1));
 
     RunSettings settings;
     settings.worker_count = *workers;
     settings.stack_size = *stack_size;
+    settings.shard = engine->shard;
     std::expected<bool, RunError> result;
     {
         // A panic that cannot unwind still shows what its case printed.
@@ -111,6 +122,9 @@ int run(const RunOptions& options, Registry registry) {
         (void)platform::write_stderr("error: io error when running tests: " +
                                      std::get<IoError>(result.error()).message + "\n");
         platform::exit_process(failure_status);
+    }
+    if (auto finished = files->finish(); !finished) {
+        usage_error(finished.error());
     }
     if (!*result) {
         // Workers of a fail-fast run may still be running: end without tearing anything down.
@@ -154,7 +168,9 @@ int run_with_arguments(Registry registry,
     if (auto duplicate = duplicate_name_message(registry)) {
         usage_error(*duplicate);
     }
-    return parsed.options.list ? list(parsed.options, registry) : run(parsed.options, registry);
+    RunOptions options = parsed.options;
+    options::apply_engine_filter(environment, options);
+    return options.list ? list(options, registry) : run(options, registry, environment);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "test_runner/run/case_execution.hpp"
 #include "test_runner/run/results_channel.hpp"
 #include "test_runner/run/selection.hpp"
+#include "test_runner/run/sharding.hpp"
 
 #include <deque>
 #include <map>
@@ -244,6 +245,9 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
     std::vector<NumberedCase> cases;
     {
         std::vector<TestDescriptor> selected = select_cases(options, registry);
+        if (settings.shard) {
+            keep_shard(*settings.shard, selected);
+        }
         cases.reserve(selected.size());
         for (std::size_t i = 0; i < selected.size(); ++i) {
             cases.push_back({i, selected[i]});

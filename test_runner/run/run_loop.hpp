@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_runner/options/engine_variables.hpp"
 #include "test_runner/records/io_error.hpp"
 #include "test_runner/records/reporter.hpp"
 #include "test_runner/records/run_options.hpp"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <variant>
 
 namespace test_runner {
@@ -23,6 +25,8 @@ struct RunSettings {
     // How long a case may run before it is reported as long-running; only tests shorten it.
     std::chrono::steady_clock::duration long_running_after = std::chrono::seconds(60);
     std::size_t stack_size = 2 * 1024 * 1024;
+    // The engine's shard of the selection to run; the cases of other shards are filtered out.
+    std::optional<options::ShardSelection> shard;
 };
 
 // Selects, orders, launches and records the cases; true when no case failed.

@@ -1,0 +1,70 @@
+#include "test_runner/options/engine_variables.hpp"
+
+#include "test_runner/options/decimal_number.hpp"
+
+namespace test_runner::options {
+
+namespace {
+
+std::string quoted(std::string_view variable, std::string_view value) {
+    return std::string(variable) + " is `" + std::string(value) + "`";
+}
+
+std::expected<std::optional<ShardSelection>, std::string> read_shard(const EnvLookup& env) {
+    const std::optional<std::string> total_text = env(total_shards_variable);
+    const std::optional<std::string> index_text = env(shard_index_variable);
+    if (!total_text && !index_text) {
+        return std::nullopt;
+    }
+    if (!index_text) {
+        return std::unexpected(quoted(total_shards_variable, *total_text) + " but " +
+                               std::string(shard_index_variable) + " is not set");
+    }
+    if (!total_text) {
+        return std::unexpected(quoted(shard_index_variable, *index_text) + " but " +
+                               std::string(total_shards_variable) + " is not set");
+    }
+    const auto total = parse_u64_decimal(*total_text);
+    if (!total || *total == 0) {
+        return std::unexpected(quoted(total_shards_variable, *total_text) +
+                               ", should be a positive integer");
+    }
+    const auto index = parse_u64_decimal(*index_text);
+    if (!index) {
+        return std::unexpected(quoted(shard_index_variable, *index_text) +
+                               ", should be a non-negative integer");
+    }
+    if (*index >= *total) {
+        return std::unexpected(quoted(shard_index_variable, *index_text) +
+                               ", should be less than " + std::string(total_shards_variable) +
+                               " (`" + *total_text + "`)");
+    }
+    return ShardSelection{*index, *total};
+}
+
+} // namespace
+
+std::expected<EngineVariables, std::string> read_engine_variables(const EnvLookup& env) {
+    EngineVariables variables;
+    auto shard = read_shard(env);
+    if (!shard) {
+        return std::unexpected(std::move(shard.error()));
+    }
+    variables.shard = *shard;
+    variables.shard_status_file = env(shard_status_file_variable);
+    variables.xml_output_file = env(xml_output_file_variable);
+    variables.premature_exit_file = env(premature_exit_file_variable);
+    variables.timeline_file = env(timeline_variable);
+    return variables;
+}
+
+void apply_engine_filter(const EnvLookup& env, RunOptions& options) {
+    if (!options.filters.empty()) {
+        return;
+    }
+    if (auto filter = env(test_only_variable)) {
+        options.filters.push_back(std::move(*filter));
+    }
+}
+
+} // namespace test_runner::options

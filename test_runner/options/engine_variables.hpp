@@ -1,0 +1,50 @@
+#pragma once
+
+#include "test_runner/options/environment.hpp"
+#include "test_runner/records/run_options.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace test_runner::options {
+
+// The variables through which a build-and-test engine (Bazel and its kind) steers a run: its
+// sharding protocol, the JUnit file it collects, its filter, and the file that shows a crash.
+inline constexpr std::string_view total_shards_variable = "TEST_TOTAL_SHARDS";
+inline constexpr std::string_view shard_index_variable = "TEST_SHARD_INDEX";
+inline constexpr std::string_view shard_status_file_variable = "TEST_SHARD_STATUS_FILE";
+inline constexpr std::string_view xml_output_file_variable = "XML_OUTPUT_FILE";
+inline constexpr std::string_view test_only_variable = "TESTBRIDGE_TEST_ONLY";
+inline constexpr std::string_view premature_exit_file_variable = "TEST_PREMATURE_EXIT_FILE";
+// The picture of a run, written when it ends.
+inline constexpr std::string_view timeline_variable = "TEST_RUNNER_TIMELINE";
+
+// One shard of a run split into `total`: the selected cases whose position in name order,
+// modulo `total`, is `index`.
+struct ShardSelection {
+    std::uint64_t index = 0;
+    std::uint64_t total = 1;
+    friend bool operator==(const ShardSelection&, const ShardSelection&) = default;
+};
+
+// What the variables above ask of one run; everything absent when none is set.
+struct EngineVariables {
+    std::optional<ShardSelection> shard;
+    std::optional<std::string> shard_status_file;
+    std::optional<std::string> xml_output_file;
+    std::optional<std::string> premature_exit_file;
+    std::optional<std::string> timeline_file;
+};
+
+// Reads the variables. The error, for a shard count or index that is not a number, an index
+// not below the count, or one of the two without the other, names the variable and its value.
+std::expected<EngineVariables, std::string> read_engine_variables(const EnvLookup& env);
+
+// The engine's filter (TESTBRIDGE_TEST_ONLY) becomes the one filter when the command line
+// gives none.
+void apply_engine_filter(const EnvLookup& env, RunOptions& options);
+
+} // namespace test_runner::options

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "test_runner/records/durations.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_runner::report {
+
+// How a case on the timeline ended; Unfinished for a case still running when the run stopped
+// (fail-fast).
+enum class BarOutcome : std::uint8_t { Passed, Failed, Ignored, TimeLimitExceeded, Unfinished };
+
+// One case from its launch to its result, measured from the start of the run.
+struct TimelineBar {
+    std::string name;
+    std::uint64_t slot = 0;
+    Duration launched{};
+    Duration finished{};
+    BarOutcome outcome = BarOutcome::Passed;
+};
+
+struct Timeline {
+    std::vector<TimelineBar> bars;
+    std::uint64_t slots = 0;
+    Duration length{};   // the run's duration: the axis spans it
+    std::string caption; // the run's summary line
+};
+
+// The word of an outcome, used as the bar's class and in its tooltip.
+std::string_view outcome_word(BarOutcome outcome);
+
+// One self-contained SVG document: a row per worker slot, a bar per case coloured by outcome
+// with its name and time as tooltip (and on the bar when it fits), a time axis and the caption.
+// Every text is escaped; invalid UTF-8 shows as U+FFFD.
+std::string timeline_svg(const Timeline& timeline);
+
+} // namespace test_runner::report

@@ -1,0 +1,124 @@
+#include "test_runner/report/timeline_svg.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_runner::report::BarOutcome;
+using test_runner::report::Timeline;
+using test_runner::report::timeline_svg;
+using test_runner::report::TimelineBar;
+
+std::size_t count_of(const std::string& text, std::string_view piece) {
+    std::size_t count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The group drawn for the named case, from its start to its end.
+std::string group_of(const std::string& svg, std::string_view name) {
+    const auto title = svg.find("<title>" + std::string(name) + " (");
+    if (title == std::string::npos) {
+        return {};
+    }
+    const auto start = svg.rfind("<g ", title);
+    return svg.substr(start, svg.find("</g>", title) + 4 - start);
+}
+
+Timeline two_workers() {
+    Timeline t;
+    t.slots = 2;
+    t.length = 100ms;
+    t.caption = "test result: FAILED. 1 passed; 1 failed; 1 ignored; 0 measured; 0 filtered out; "
+                "finished in 0.10s";
+    t.bars = {
+        {"a_long_passing_case", 0, 0ms, 60ms, BarOutcome::Passed},
+        {"fails", 1, 0ms, 10ms, BarOutcome::Failed},
+        {"skipped", 1, 10ms, 10ms, BarOutcome::Ignored},
+        {"too_slow", 1, 10ms, 100ms, BarOutcome::TimeLimitExceeded},
+        {"cut_off", 0, 60ms, 100ms, BarOutcome::Unfinished},
+    };
+    return t;
+}
+
+TEST(TimelineSvg, OneBarPerCaseInItsRowAndColour) {
+    const std::string svg = timeline_svg(two_workers());
+    EXPECT_EQ(count_of(svg, "<rect class=\"bar "), 5u);
+    // Rows start at y 64 and are 22 high; bars are 16 high, centred.
+    EXPECT_NE(group_of(svg, "a_long_passing_case")
+                  .find("class=\"bar passed\" x=\"80\" y=\"67\" width=\"656.6\" height=\"16\" "
+                        "fill=\"#43a047\""),
+              std::string::npos);
+    EXPECT_NE(group_of(svg, "fails").find("class=\"bar failed\" x=\"80\" y=\"89\""),
+              std::string::npos);
+    // No time still gives a visible bar.
+    EXPECT_NE(
+        group_of(svg, "skipped").find("class=\"bar ignored\" x=\"189.6\" y=\"89\" width=\"2\""),
+        std::string::npos);
+    EXPECT_NE(group_of(svg, "too_slow").find("class=\"bar time-limit-exceeded\""),
+              std::string::npos);
+    EXPECT_NE(group_of(svg, "cut_off").find("class=\"bar unfinished\" x=\"737.6\" y=\"67\""),
+              std::string::npos);
+}
+
+TEST(TimelineSvg, TooltipsGiveNameOutcomeAndTime) {
+    const std::string svg = timeline_svg(two_workers());
+    EXPECT_NE(svg.find("<title>a_long_passing_case (passed, 60ms)</title>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>skipped (ignored, 0µs)</title>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>too_slow (time limit exceeded, 90ms)</title>"), std::string::npos);
+}
+
+TEST(TimelineSvg, NameOnTheBarOnlyWhenItFits) {
+    const std::string svg = timeline_svg(two_workers());
+    EXPECT_NE(group_of(svg, "a_long_passing_case").find(">a_long_passing_case</text>"),
+              std::string::npos);
+    // 10 ms is 108.6 pixels: room for "fails" (33 pixels), none on a bar of two.
+    EXPECT_NE(group_of(svg, "fails").find(">fails</text>"), std::string::npos);
+    EXPECT_EQ(group_of(svg, "skipped").find("<text"), std::string::npos);
+}
+
+TEST(TimelineSvg, CaptionRowsAndAxis) {
+    const std::string svg = timeline_svg(two_workers());
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+    EXPECT_NE(svg.find(">test result: FAILED. 1 passed; 1 failed; 1 ignored; 0 measured; 0 "
+                       "filtered out; finished in 0.10s</text>"),
+              std::string::npos);
+    EXPECT_EQ(count_of(svg, ">worker "), 2u);
+    // 100 ms in steps of 10 ms: eleven ticks, 0 to 100ms.
+    EXPECT_NE(svg.find(">0</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">10ms</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">100ms</text>"), std::string::npos);
+    EXPECT_EQ(count_of(svg, "text-anchor=\"middle\""), 11u);
+    EXPECT_TRUE(svg.ends_with("</svg>\n"));
+}
+
+TEST(TimelineSvg, TextIsEscaped) {
+    Timeline t;
+    t.slots = 1;
+    t.length = 1s;
+    t.caption = "a < b & \"c\"";
+    t.bars = {{"case<1>&\"x\" \xFF", 0, 0ms, 1s, BarOutcome::Passed}};
+    const std::string svg = timeline_svg(t);
+    EXPECT_NE(svg.find(">a &lt; b &amp; &quot;c&quot;</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>case&lt;1&gt;&amp;&quot;x&quot; \xEF\xBF\xBD (passed, 1000ms)"),
+              std::string::npos);
+    EXPECT_NE(svg.find(">case&lt;1&gt;&amp;&quot;x&quot; \xEF\xBF\xBD</text>"), std::string::npos);
+}
+
+TEST(TimelineSvg, AnEmptyRunStillDrawsARowAndAnAxis) {
+    Timeline t;
+    t.caption = "test result: ok. 0 passed; 0 failed; 0 ignored; 0 measured; 4 filtered out; "
+                "finished in 0.00s";
+    const std::string svg = timeline_svg(t);
+    EXPECT_EQ(count_of(svg, "<rect class=\"bar "), 0u);
+    EXPECT_EQ(count_of(svg, ">worker "), 1u);
+    EXPECT_NE(svg.find(">0</text>"), std::string::npos);
+}
+
+} // namespace

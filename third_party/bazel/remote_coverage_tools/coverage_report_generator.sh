@@ -1,0 +1,3 @@
+#!/bin/sh
+echo "coverage reports are not collected in this build" >&2
+exit 1
