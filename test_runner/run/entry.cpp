@@ -8,6 +8,7 @@
 #include "test_runner/report/terse_reporter.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
+#include "test_runner/run/crash_report.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
@@ -120,6 +121,7 @@ int run_main(Registry registry) {
     platform::prepare_process();
     set_current_thread_label("main");
     install_output_redirection();
+    install_crash_report();
 
     auto arguments = platform::process_arguments();
     if (!arguments) {
