@@ -23,7 +23,8 @@ struct SignalStack {
 // Maps a signal stack with a guard page below it; empty when the system refuses.
 SignalStack map_signal_stack();
 
-// Makes the signal stack the calling thread's handler stack, and remembers its guard page
+// Makes the signal stack the calling thread's handler stack, unless the thread has one already,
+// and remembers its guard page
 // [guard, guard_end) so that a fault there is reported as a stack overflow.
 void prepare_thread_for_crashes(const SignalStack& stack, const void* guard, const void* guard_end);
 

@@ -109,7 +109,12 @@ void prepare_thread_for_crashes(const SignalStack& stack, const void* guard,
         stack_t alternate{};
         alternate.ss_sp = stack.base;
         alternate.ss_size = stack.size;
-        ::sigaltstack(&alternate, nullptr);
+        stack_t previous{};
+        if (::sigaltstack(&alternate, &previous) == 0 && (previous.ss_flags & SS_DISABLE) == 0) {
+            // The thread has one already (a sanitizer gives every thread its own, and unmaps
+            // whatever stack is in place when the thread ends): keep that one.
+            ::sigaltstack(&previous, nullptr);
+        }
     }
     guard_begin = reinterpret_cast<std::uintptr_t>(guard);
     guard_end = reinterpret_cast<std::uintptr_t>(guard_limit);
