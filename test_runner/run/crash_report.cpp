@@ -36,9 +36,9 @@ constinit std::atomic<std::size_t> unlisted{0};
 void set_name(Slot& slot, const char* name, std::size_t size) {
     const std::uint32_t sequence = slot.sequence.load(std::memory_order_relaxed);
     slot.sequence.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    slot.name.store(name, std::memory_order_relaxed);
-    slot.name_size.store(size, std::memory_order_relaxed);
+    // Release stores: a reader that sees either new field also sees the odd count before it.
+    slot.name.store(name, std::memory_order_release);
+    slot.name_size.store(size, std::memory_order_release);
     slot.sequence.store(sequence + 2, std::memory_order_release);
 }
 
@@ -54,10 +54,10 @@ SlotView read_slot(const Slot& slot) {
         if (before % 2 != 0) {
             continue;
         }
-        const void* owner = slot.owner.load(std::memory_order_relaxed);
-        const char* name = slot.name.load(std::memory_order_relaxed);
-        const std::size_t size = slot.name_size.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire loads keep the second look at the count after them.
+        const void* owner = slot.owner.load(std::memory_order_acquire);
+        const char* name = slot.name.load(std::memory_order_acquire);
+        const std::size_t size = slot.name_size.load(std::memory_order_acquire);
         if (slot.sequence.load(std::memory_order_relaxed) != before) {
             continue;
         }
