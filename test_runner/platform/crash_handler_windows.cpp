@@ -19,7 +19,7 @@ namespace test_runner::platform {
 
 namespace {
 
-// What stays of a thread's stack for the filter once it has overflowed.
+// What stays of a thread's stack for the overflow handler once the stack has overflowed.
 constexpr ULONG overflow_reserve = 64 * 1024;
 // The status an abort ends with on Windows.
 constexpr UINT abort_status = 3;
@@ -45,7 +45,9 @@ public:
 
 private:
     void append(std::string_view part) {
-        const std::size_t n = std::min(part.size(), text_.size() - used_ - 16);
+        // Room is kept for the code's digits and the closing parenthesis.
+        const std::size_t room = text_.size() - 16 > used_ ? text_.size() - 16 - used_ : 0;
+        const std::size_t n = std::min(part.size(), room);
         std::copy_n(part.data(), n, text_.data() + used_);
         used_ += n;
     }
@@ -117,9 +119,8 @@ void report(std::string_view fault) {
 // thread's guarantee), so the report runs on a stack kept for it, as a fiber of the same thread:
 // the thread's own thread-locals, which the reporter reads, stay in place.
 void* report_fiber = nullptr;
-std::atomic<DWORD> overflow_code{0};
 
-void WINAPI report_overflow(void*) { report_and_end(overflow_code.load()); }
+void WINAPI report_overflow(void*) { report_and_end(EXCEPTION_STACK_OVERFLOW); }
 
 LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* pointers) {
     if (pointers == nullptr || pointers->ExceptionRecord == nullptr ||
@@ -128,7 +129,6 @@ LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* pointers) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
     claim_report();
-    overflow_code.store(EXCEPTION_STACK_OVERFLOW);
     if (::IsThreadAFiber() || ::ConvertThreadToFiber(nullptr) != nullptr) {
         ::SwitchToFiber(report_fiber);
     }
@@ -172,8 +172,6 @@ void install_crash_handler(CrashReporter reporter) {
     report_fiber = ::CreateFiber(256 * 1024, &report_overflow, nullptr);
     ::AddVectoredExceptionHandler(1, &on_stack_overflow);
     ::SetUnhandledExceptionFilter(&on_unhandled_exception);
-    // The error-reporting dialog would wait for a click before the process ends.
-    ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     std::signal(SIGABRT, &on_abort);
 }
 
