@@ -149,6 +149,24 @@ IoResult remove_file(const std::string& path);
 // the system has no such request.
 void advise_huge_pages(void* address, std::size_t length);
 
+// --- crashes ------------------------------------------------------------------------------
+
+// Told on the faulting thread that a fault ends the process: a segmentation fault, bus error,
+// illegal instruction, arithmetic fault, abort or stack overflow, described as, for example,
+// "segmentation fault (SIGSEGV)". It runs inside a signal handler (POSIX) or an unhandled-
+// exception filter (Windows): it may read memory and call write_crash_text, nothing else; no
+// allocation, no lock.
+using CrashReporter = void (*)(std::string_view fault);
+
+// Catches the faults above for the whole process and gives the calling thread a stack to report
+// a stack overflow on (threads that spawn_thread starts get one of their own). After the
+// reporter, the process ends with the fault's own status: the signal with its default action
+// (POSIX), the exception code (Windows).
+void install_crash_handler(CrashReporter reporter);
+
+// Writes to standard error from a crash reporter: no allocation, no lock.
+void write_crash_text(std::string_view bytes);
+
 // --- diagnostics --------------------------------------------------------------------------
 
 // A symbolic backtrace of the calling thread, one frame per line.

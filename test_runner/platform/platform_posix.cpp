@@ -1,3 +1,4 @@
+#include "test_runner/platform/crash_handler.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
@@ -182,6 +183,7 @@ public:
         void* base = nullptr; // start of the mapping, guard page included
         std::size_t mapped = 0;
         std::size_t usable = 0;
+        detail::SignalStack signal_stack; // the crash handler's, reused with the stack
     };
 
     std::expected<Stack, int> take(const StackSize& size) {
@@ -208,7 +210,7 @@ public:
             ::munmap(base, size.mapped);
             return std::unexpected(code);
         }
-        return Stack{base, size.mapped, size.usable};
+        return Stack{base, size.mapped, size.usable, {}};
     }
 
     void give_back(const Stack& stack) {
@@ -245,6 +247,9 @@ namespace {
 
 void* thread_main(void* argument) {
     auto* state = static_cast<Thread::State*>(argument);
+    char* const guard = static_cast<char*>(state->stack.base);
+    detail::prepare_thread_for_crashes(state->stack.signal_stack, guard,
+                                       guard + (state->stack.mapped - state->stack.usable));
     try {
         state->body();
     } catch (...) {
@@ -316,6 +321,9 @@ std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
     if (!stack) {
         return std::unexpected(SpawnError{stack.error() == EAGAIN || stack.error() == ENOMEM,
                                           io_error_from_errno(stack.error()).message});
+    }
+    if (stack->signal_stack.base == nullptr) {
+        stack->signal_stack = detail::map_signal_stack();
     }
     auto* state = new Thread::State{std::move(body), false, {}, *stack};
     pthread_attr_t attributes;

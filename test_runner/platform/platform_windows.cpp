@@ -1,3 +1,4 @@
+#include "test_runner/platform/crash_handler.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
@@ -408,6 +409,7 @@ namespace {
 
 DWORD WINAPI thread_main(LPVOID argument) {
     auto* state = static_cast<Thread::State*>(argument);
+    detail::prepare_thread_for_crashes();
     try {
         state->body();
     } catch (...) {

@@ -23,6 +23,8 @@ public:
     std::string contents() const;
     // Moves the bytes out, leaving the buffer empty.
     std::string take();
+    // The bytes so far without the lock, for the crash report alone (see crash_report.cpp).
+    std::string_view unlocked_view() const noexcept { return bytes_; }
 
 private:
     mutable std::mutex mutex_;

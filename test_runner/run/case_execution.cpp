@@ -1,6 +1,7 @@
 #include "test_runner/run/case_execution.hpp"
 
 #include "test_runner/run/capture.hpp"
+#include "test_runner/run/crash_report.hpp"
 #include "test_runner/run/debug_text.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/panic.hpp"
@@ -59,6 +60,7 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
     {
         const CaptureScope scope(buffer);
         const ThreadFailuresScope failure_scope(thread_failures);
+        const RunningCaseScope running(case_id, descriptor.name, thread_failures.get());
         const auto start = std::chrono::steady_clock::now();
         payload = call_entry(descriptor);
         if (settings.timing) {

@@ -9,6 +9,7 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
 #include "test_runner/run/engine_files.hpp"
+#include "test_runner/run/crash_report.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
@@ -133,6 +134,15 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     return 0;
 }
 
+// Before anything else: the process's standard handles and signals, the runner's thread name,
+// output capture and the crash report.
+void prepare_runner_process() {
+    platform::prepare_process();
+    set_current_thread_label("main");
+    install_output_redirection();
+    install_crash_report();
+}
+
 int run_with_arguments(Registry registry,
                        std::expected<std::vector<std::string>, std::string> arguments) {
     if (!arguments) {
@@ -176,16 +186,12 @@ int run_with_arguments(Registry registry,
 } // namespace
 
 int run_main(Registry registry) {
-    platform::prepare_process();
-    set_current_thread_label("main");
-    install_output_redirection();
+    prepare_runner_process();
     return run_with_arguments(registry, platform::process_arguments());
 }
 
 int run_main(Registry registry, int argc, char** argv) {
-    platform::prepare_process();
-    set_current_thread_label("main");
-    install_output_redirection();
+    prepare_runner_process();
     return run_with_arguments(registry, platform::main_arguments(argc, argv));
 }
 

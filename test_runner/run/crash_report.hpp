@@ -1,0 +1,34 @@
+#pragma once
+
+// What the process tells before a fault ends it: which case crashed and how, what that case had
+// printed, and which other cases were still running.
+
+#include <cstdint>
+#include <string_view>
+
+namespace test_runner {
+
+// Makes a case known to the crash report while it runs: one slot of a fixed table, claimed
+// without a lock. The owner identifies the case on every thread that belongs to it (the case's
+// failures record, which threads it starts share); the name must outlive the run.
+class RunningCaseScope {
+public:
+    RunningCaseScope(std::uint64_t case_id, std::string_view name, const void* owner);
+    ~RunningCaseScope();
+    RunningCaseScope(const RunningCaseScope&) = delete;
+    RunningCaseScope& operator=(const RunningCaseScope&) = delete;
+
+private:
+    std::uint32_t slot_;
+};
+
+// Writes the crash report of the calling thread through write, with the fault as the crash
+// handler describes it. Async-signal-safe as long as write is: it reads memory only, and
+// writes from a fixed buffer.
+void write_crash_report(std::string_view fault, void (*write)(std::string_view));
+
+// Makes every fault that ends the process write the crash report to standard error first.
+// Called by the runner's entry on its own thread before any case runs.
+void install_crash_report();
+
+} // namespace test_runner
