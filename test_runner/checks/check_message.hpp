@@ -12,7 +12,7 @@
 namespace test_runner::detail {
 
 template <class T> void append_message_part(std::string& out, const T& part) {
-    if constexpr (CharPointer<std::decay_t<T>>) {
+    if constexpr (CharPointer<T>) {
         out += part == nullptr ? std::string_view("nullptr") : std::string_view(part);
     } else if constexpr (Text<T>) {
         out += std::string_view(part);

@@ -103,7 +103,7 @@ concept CharPointer =
 char > ;
 
 template <class T>
-concept Text = !CharPointer<std::decay_t<T>> && std::is_convertible_v<const T&, std::string_view>;
+concept Text = !CharPointer<T> && std::is_convertible_v<const T&, std::string_view>;
 
 template <class T>
 concept CharacterType = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
@@ -201,7 +201,7 @@ template <class T> std::string debug_text(const T& value) {
     using namespace detail;
     if constexpr (HasDebugRepr<T>) {
         return std::string(debug_repr(value));
-    } else if constexpr (CharPointer<std::decay_t<T>>) {
+    } else if constexpr (CharPointer<T>) {
         return c_string_text(value);
     } else if constexpr (Text<T>) {
         return quoted(std::string_view(value));

@@ -119,7 +119,7 @@ TEST(CallEntry, TurnsEveryEndingIntoAPayload) {
     d.entry = &throws_runtime_error;
     auto runtime = test_runner::call_entry(d);
     ASSERT_TRUE(runtime);
-    EXPECT_FALSE(runtime->text);
+    EXPECT_EQ(runtime->text, "boom");
     EXPECT_EQ(runtime->type_name, "std::runtime_error");
     EXPECT_NE(buffer->contents().find("uncaught exception of type std::runtime_error: boom\n"),
               std::string::npos);
