@@ -128,12 +128,12 @@ assertion `|left - right| <= tolerance` failed
 
 ---- assert_no_throw stdout ----
 
-thread 'assert_no_throw' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:110:28:
+thread 'assert_no_throw' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:108:28:
 expected `parse_count("x")` not to throw, but it threw std::invalid_argument with what() "stoi"
 
 ---- assert_throws_missing_text stdout ----
 
-thread 'assert_throws_missing_text' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:107:5:
+thread 'assert_throws_missing_text' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:105:5:
 expected `parse_count("-3")` to throw std::length_error with what() containing "too long", but its what() is "negative count"
 row 4
 
@@ -144,7 +144,7 @@ expected `parse_count("3")` to throw std::length_error, but it threw nothing
 
 ---- assert_throws_other_type stdout ----
 
-thread 'assert_throws_other_type' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:103:5:
+thread 'assert_throws_other_type' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:102:37:
 expected `parse_count("-3")` to throw std::invalid_argument, but it threw std::length_error with what() "negative count"
 
 ---- assert_with_message stdout ----
@@ -155,88 +155,88 @@ size 9 of out
 
 ---- check_every_kind stdout ----
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:134:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:132:5:
 assertion failed: 1 + 1 == 3
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:135:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:133:5:
 assertion `left == right` failed
   left: 'a'
  right: 'b'
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:136:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:134:5:
 assertion `left != right` failed
   left: Color(1)
  right: Color(1)
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:137:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:135:5:
 assertion `left < right` failed
   left: 2
  right: 1
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:138:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:136:5:
 assertion `left <= right` failed
   left: 2
  right: 1
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:139:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:137:5:
 assertion `left > right` failed
   left: 1
  right: 2
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:140:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:138:5:
 assertion `left >= right` failed
   left: 1
  right: 2
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:141:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:139:5:
 assertion `|left - right| <= tolerance` failed
        left: 1
       right: 4
  difference: 3
   tolerance: 2
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:142:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:140:5:
 expected `parse_count("1")` to throw std::length_error, but it threw nothing
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:143:5:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:141:5:
 expected `parse_count("-1")` not to throw, but it threw std::length_error with what() "negative count"
 
-thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:133:9:
+thread 'check_every_kind' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:131:9:
 10 checks failed
 
 ---- check_in_started_thread stdout ----
 
-thread '<unnamed>' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:147:50:
+thread '<unnamed>' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:145:50:
 assertion `left == right` failed
   left: none
  right: 3
 
-thread 'check_in_started_thread' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:146:9:
+thread 'check_in_started_thread' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:144:9:
 1 check failed
 
 ---- check_table stdout ----
 
-thread 'check_table' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:129:9:
+thread 'check_table' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:127:9:
 assertion `left == right` failed
   left: 2
  right: 3
 row 1
 
-thread 'check_table' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:129:9:
+thread 'check_table' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:127:9:
 assertion `left == right` failed
   left: 8
  right: 9
 row 3
 
-thread 'check_table' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:122:9:
+thread 'check_table' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:120:9:
 2 checks failed
 
 ---- should_panic_after_failed_check stdout ----
 
-thread 'should_panic_after_failed_check' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:154:5:
+thread 'should_panic_after_failed_check' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:152:5:
 assertion failed: false
 
-thread 'should_panic_after_failed_check' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:155:5:
+thread 'should_panic_after_failed_check' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:153:5:
 boom
 
 
