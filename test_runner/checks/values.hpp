@@ -46,6 +46,12 @@ std::string quoted(std::string_view text);
 
 template <class T> std::string debug_text(const T& value);
 
+// A second customisation point, for libraries that show values by a protocol of their own
+// (a front end with its own printers): a specialisation, constrained as needed, with
+// `static std::string text(const T&)`. It applies inside containers and other values too;
+// a debug_repr wins over it.
+template <class T> struct DebugTextOverride;
+
 namespace detail {
 
 // Non-template workers, defined in values.cpp so that every suite does not compile them.
@@ -95,6 +101,11 @@ private:
 template <class T>
 concept HasDebugRepr = requires(const T& value) {
     { debug_repr(value) } -> std::convertible_to<std::string>;
+};
+
+template <class T>
+concept HasDebugTextOverride = requires(const T& value) {
+    { DebugTextOverride<T>::text(value) } -> std::convertible_to<std::string>;
 };
 
 template <class T>
@@ -201,6 +212,8 @@ template <class T> std::string debug_text(const T& value) {
     using namespace detail;
     if constexpr (HasDebugRepr<T>) {
         return std::string(debug_repr(value));
+    } else if constexpr (HasDebugTextOverride<T>) {
+        return std::string(DebugTextOverride<T>::text(value));
     } else if constexpr (CharPointer<T>) {
         return c_string_text(value);
     } else if constexpr (Text<T>) {

@@ -51,7 +51,20 @@ std::ostream& operator<<(std::ostream& out, const Point& p) {
 
 struct Opaque {};
 
+// Shown through the second customisation point, as a front end with its own printers would.
+struct Printed {
+    int value;
+};
+
 template <class T> struct Box {};
+
+} // namespace
+
+template <> struct test_runner::DebugTextOverride<Printed> {
+    static std::string text(const Printed& p) { return "printed " + std::to_string(p.value); }
+};
+
+namespace {
 
 using test_runner::debug_text;
 
@@ -147,6 +160,7 @@ std::vector<Row> rows() {
          debug_text(std::map<int, std::vector<std::pair<char, bool>>>{{1, {{'a', true}}}}),
          "{1: [('a', true)]}"},
         {"operator<<", debug_text(Point{1, 2}), "(1, 2)"},
+        {"override", debug_text(std::vector<Printed>{{7}}), "[printed 7]"},
         {"placeholder", debug_text(Opaque{}), "<Opaque>"},
         {"placeholder of a template", debug_text(Box<int>{}), "<Box<int>>"},
     };
