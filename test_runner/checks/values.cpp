@@ -1,7 +1,5 @@
 #include "test_runner/checks/values.hpp"
 
-#include "test_runner/run/panic.hpp"
-
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -83,31 +81,30 @@ std::string c_string_text(const char* text) {
     return text == nullptr ? std::string("nullptr") : quoted(text);
 }
 
-std::string short_type_name(const std::type_info& type) {
-    const std::string name = demangled_type_name(type);
+std::string short_type_name(std::string_view name) {
     // The name begins after the last "::" outside template arguments and parentheses.
     std::size_t start = 0;
     int depth = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (c == '<' || c == '(') {
+        if (c == '<' || c == '(' || c == '{' || c == '[') {
             ++depth;
-        } else if ((c == '>' || c == ')') && depth > 0) {
+        } else if ((c == '>' || c == ')' || c == '}' || c == ']') && depth > 0) {
             --depth;
         } else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
             start = i + 2;
             ++i;
         }
     }
-    return name.substr(start);
+    return std::string(name.substr(start));
 }
 
-std::string enum_text(const std::type_info& type, std::string underlying) {
-    return short_type_name(type) + "(" + underlying + ")";
+std::string enum_text(std::string_view qualified_name, std::string underlying) {
+    return short_type_name(qualified_name) + "(" + underlying + ")";
 }
 
-std::string placeholder_text(const std::type_info& type) {
-    return "<" + short_type_name(type) + ">";
+std::string placeholder_text(std::string_view qualified_name) {
+    return "<" + short_type_name(qualified_name) + ">";
 }
 
 std::string streamed_text(const void* value, void (*write)(std::ostream&, const void*)) {

@@ -35,7 +35,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -64,11 +63,21 @@ std::string floating_text(double value);
 std::string floating_text(long double value);
 std::string address_text(const volatile void* address);
 std::string c_string_text(const char* text);
-// The type's name without the namespaces and classes around it: "Color" for
-// "(anonymous namespace)::shop::Color", "Box<int>" for "shop::Box<int>".
-std::string short_type_name(const std::type_info& type);
-std::string enum_text(const std::type_info& type, std::string underlying);
-std::string placeholder_text(const std::type_info& type);
+// The type's name without the namespaces, classes and functions around it: "Color" for
+// "{anonymous}::shop::Color", "Box<shop::Money>" for "shop::Box<shop::Money>".
+std::string short_type_name(std::string_view qualified_name);
+std::string enum_text(std::string_view qualified_name, std::string underlying);
+std::string placeholder_text(std::string_view qualified_name);
+
+// The name of a type as the compiler spells it, known at compile time (no run-time type
+// information needed): the text after "T = " in the signature of type_signature<T>, e.g.
+// "constexpr const char* test_runner::detail::type_signature() [with T = shop::Color]".
+template <class T> constexpr const char* type_signature() { return __PRETTY_FUNCTION__; }
+template <class T> constexpr std::string_view type_name() {
+    const std::string_view signature = type_signature<T>();
+    const std::size_t start = signature.find("T = ") + 4;
+    return signature.substr(start, signature.rfind(']') - start);
+}
 std::string streamed_text(const void* value, void (*write)(std::ostream&, const void*));
 
 // The shown elements of a range and the count of those left out.
@@ -109,9 +118,8 @@ concept HasDebugTextOverride = requires(const T& value) {
 };
 
 template <class T>
-concept CharPointer =
-    std::is_pointer_v<T> && std::is_same_v < std::remove_cv_t<std::remove_pointer_t<T>>,
-char > ;
+concept CharPointer = std::is_pointer_v<T> &&
+    (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>);
 
 template <class T>
 concept Text = !CharPointer<T> && std::is_convertible_v<const T&, std::string_view>;
@@ -233,7 +241,7 @@ template <class T> std::string debug_text(const T& value) {
     } else if constexpr (std::is_null_pointer_v<T> || std::is_same_v<T, std::nullopt_t>) {
         return std::is_null_pointer_v<T> ? "nullptr" : "none";
     } else if constexpr (std::is_enum_v<T>) {
-        return enum_text(typeid(T), debug_text(std::to_underlying(value)));
+        return enum_text(type_name<T>(), debug_text(+std::to_underlying(value)));
     } else if constexpr (is_instance_of<T, std::optional>) {
         return value ? debug_text(*value) : std::string("none");
     } else if constexpr (is_instance_of<T, std::variant>) {
@@ -271,7 +279,7 @@ template <class T> std::string debug_text(const T& value) {
     } else if constexpr (Streamable<T>) {
         return streamed_text(std::addressof(value), &write_streamed<T>);
     } else {
-        return placeholder_text(typeid(T));
+        return placeholder_text(type_name<T>());
     }
 }
 

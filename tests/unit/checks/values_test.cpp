@@ -37,6 +37,7 @@ std::ostream& operator<<(std::ostream& out, const Tagged&) { return out << "stre
 
 enum class Color : std::uint8_t { Red, Green, Blue };
 enum Plain : int { PlainLow = -4 };
+enum class Letter : char { A = 'A' };
 } // namespace shop
 
 namespace {
@@ -129,6 +130,7 @@ std::vector<Row> rows() {
         {"null pointer", debug_text(null_int), "nullptr"},
         {"scoped enum", debug_text(shop::Color::Blue), "Color(2)"},
         {"plain enum", debug_text(shop::PlainLow), "Plain(-4)"},
+        {"enum of char", debug_text(shop::Letter::A), "Letter(65)"},
         {"optional empty", debug_text(std::optional<int>()), "none"},
         {"optional value", debug_text(std::optional<std::string>("v")), "\"v\""},
         {"nullopt", debug_text(std::nullopt), "none"},
@@ -180,13 +182,19 @@ TEST(DebugText, PointersShowTheirAddress) {
     EXPECT_NE(shown, debug_text(&value + 1));
 }
 
-TEST(ShortTypeName, DropsNamespacesAndEnclosingScopes) {
+TEST(TypeName, DropsNamespacesAndEnclosingScopes) {
     struct Local {};
-    EXPECT_EQ(test_runner::detail::short_type_name(typeid(shop::Money)), "Money");
-    EXPECT_EQ(test_runner::detail::short_type_name(typeid(Opaque)), "Opaque");
-    EXPECT_EQ(test_runner::detail::short_type_name(typeid(Box<shop::Money>)), "Box<shop::Money>");
-    EXPECT_EQ(test_runner::detail::short_type_name(typeid(Local)), "Local");
-    EXPECT_EQ(test_runner::detail::short_type_name(typeid(int)), "int");
+    using test_runner::detail::short_type_name;
+    using test_runner::detail::type_name;
+    EXPECT_EQ(type_name<shop::Money>(), "shop::Money");
+    EXPECT_EQ(short_type_name(type_name<shop::Money>()), "Money");
+    EXPECT_EQ(short_type_name(type_name<Opaque>()), "Opaque");
+    EXPECT_EQ(short_type_name(type_name<Box<shop::Money>>()), "Box<shop::Money>");
+    EXPECT_EQ(short_type_name(type_name<Local>()), "Local");
+    EXPECT_EQ(short_type_name(type_name<int>()), "int");
+    // The run-time spelling of the same names works as well.
+    EXPECT_EQ(short_type_name("(anonymous namespace)::Box<int>"), "Box<int>");
+    EXPECT_EQ(short_type_name("f()::Local"), "Local");
 }
 
 using test_runner::holds;
