@@ -72,7 +72,7 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
 // arguments are expanded.
 #define TR_DETAIL_CONDITION(failed, condition, text, ...)                                          \
     ((condition) ? static_cast<void>(0)                                                            \
-                 : failed("assertion failed: " text,                                              \
+                 : failed("assertion failed: " text,                                               \
                           std::source_location::current() __VA_OPT__(, ) __VA_ARGS__))
 
 #define TR_DETAIL_RELATION(failed, relation, left, right, ...)                                     \
@@ -97,7 +97,7 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
 #define TR_DETAIL_AFTER_FIRST(first, ...) __VA_OPT__(, ) __VA_ARGS__
 
 // The first trailing argument is the text that what() must contain; the rest are the message.
-#define TR_DETAIL_THROWS(failed, expression, expression_text, type, type_text, ...)                                            \
+#define TR_DETAIL_THROWS(failed, expression, expression_text, type, type_text, ...)                \
     do {                                                                                           \
         ::test_runner::detail::Thrown tr_thrown;                                                   \
         try {                                                                                      \
@@ -108,13 +108,15 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
             tr_thrown = ::test_runner::detail::thrown_other();                                     \
         }                                                                                          \
         if (auto tr_message = ::test_runner::detail::throws_failure(                               \
-                tr_thrown, expression_text, type_text __VA_OPT__(, TR_DETAIL_FIRST(__VA_ARGS__)))) {       \
+                tr_thrown, expression_text,                                                        \
+                type_text __VA_OPT__(, TR_DETAIL_FIRST(__VA_ARGS__)))) {                           \
             failed(std::move(*tr_message),                                                         \
-                   std::source_location::current() __VA_OPT__(TR_DETAIL_AFTER_FIRST(__VA_ARGS__)));\
+                   std::source_location::current()                                         \
+                       __VA_OPT__(TR_DETAIL_AFTER_FIRST(__VA_ARGS__)));                            \
         }                                                                                          \
     } while (false)
 
-#define TR_DETAIL_NO_THROW(failed, expression, expression_text, ...)                                                \
+#define TR_DETAIL_NO_THROW(failed, expression, expression_text, ...)                               \
     do {                                                                                           \
         ::test_runner::detail::Thrown tr_thrown;                                                   \
         try {                                                                                      \
@@ -122,7 +124,8 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
         } catch (...) {                                                                            \
             tr_thrown = ::test_runner::detail::thrown_other();                                     \
         }                                                                                          \
-        if (auto tr_message = ::test_runner::detail::no_throw_failure(tr_thrown, expression_text)) {   \
+        if (auto tr_message =                                                                      \
+                ::test_runner::detail::no_throw_failure(tr_thrown, expression_text)) {             \
             failed(std::move(*tr_message),                                                         \
                    std::source_location::current() __VA_OPT__(, ) __VA_ARGS__);                    \
         }                                                                                          \
