@@ -15,7 +15,7 @@ constexpr const char* suite = "fixture_checks";
 
 // One worker, so that the cases finish in registry order.
 const std::string one_worker_run = R"golden(
-running 22 tests
+running 23 tests
 test assert_eq_c_strings ... FAILED
 test assert_eq_composite ... FAILED
 test assert_eq_doubles ... FAILED
@@ -38,6 +38,7 @@ test check_table ... FAILED
 test passing_checks_evaluate_no_message ... ok
 test should_panic_after_failed_check - should panic ... FAILED
 test should_panic_std_exception - should panic ... ok
+test should_panic_std_exception_other_text - should panic ... FAILED
 
 failures:
 
@@ -239,6 +240,13 @@ assertion failed: false
 thread 'should_panic_after_failed_check' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:153:5:
 boom
 
+---- should_panic_std_exception_other_text stdout ----
+
+thread 'should_panic_std_exception_other_text' (<TID>) panicked at tests/fixtures/fixture_checks.cpp:157:22:
+uncaught exception of type std::length_error: negative count
+note: panic did not contain expected string
+      panic message: "negative count"
+ expected substring: "too long"
 
 failures:
     assert_eq_c_strings
@@ -261,8 +269,9 @@ failures:
     check_in_started_thread
     check_table
     should_panic_after_failed_check
+    should_panic_std_exception_other_text
 
-test result: FAILED. 2 passed; 20 failed; 0 ignored; 0 measured; 0 filtered out; finished in <T>s
+test result: FAILED. 2 passed; 21 failed; 0 ignored; 0 measured; 0 filtered out; finished in <T>s
 
 )golden";
 
