@@ -44,7 +44,8 @@ PanicPayload payload_of_current_exception(const PanicLocation& report_location) 
         std::string type = demangled_type_name(typeid(error));
         write_failure_report("uncaught exception of type " + type + ": " + error.what(),
                              report_location);
-        return PanicPayload{std::nullopt, std::move(type)};
+        // Its what() is its text, so that a case expecting a panic with a text can expect it.
+        return PanicPayload{std::string(error.what()), std::move(type)};
     } catch (...) {
         const std::type_info* type = abi::__cxa_current_exception_type();
         std::string name = type != nullptr ? demangled_type_name(*type) : "<unknown>";

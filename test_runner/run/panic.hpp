@@ -42,8 +42,8 @@ std::string demangled_type_name(const std::type_info& type);
 // A readable name of the payload's type, for reports about payloads that are not text.
 std::string payload_type_name(const std::any& payload);
 
-// How a case or one of its threads ended when it did not succeed: a text payload, or the name
-// of the type of any other payload.
+// How a case or one of its threads ended when it did not succeed: a text payload (a panic's
+// text, or the what() of a std::exception), or the name of the type of any other payload.
 struct PanicPayload {
     std::optional<std::string> text;
     std::string type_name;

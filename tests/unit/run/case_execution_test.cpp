@@ -9,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(CallEntry, TurnsEveryEndingIntoAPayload) {
     d.entry = &throws_runtime_error;
     auto runtime = test_runner::call_entry(d);
     ASSERT_TRUE(runtime);
-    EXPECT_FALSE(runtime->text);
+    EXPECT_EQ(runtime->text, "boom");
     EXPECT_EQ(runtime->type_name, "std::runtime_error");
     EXPECT_NE(buffer->contents().find("uncaught exception of type std::runtime_error: boom\n"),
               std::string::npos);
@@ -220,6 +221,118 @@ TEST(ThreadLabel, ScopesNestAndRestore) {
         test_runner::set_current_thread_label("named");
         EXPECT_EQ(test_runner::current_thread_label(), "named");
     }).join();
+}
+
+// Runs one case on its own worker, as the run loop does, and hands back its result with the
+// thread ids of its reports replaced by <TID>.
+test_runner::CaseResult run_one(const TestDescriptor& descriptor) {
+    test_runner::install_output_redirection();
+    const auto results = std::make_shared<test_runner::ResultsChannel>();
+    auto worker = test_runner::launch_case({}, false, 1, descriptor, results);
+    EXPECT_TRUE(worker.has_value());
+    test_runner::CaseResult result = results->receive();
+    if (worker && *worker) {
+        (*worker)->join();
+    }
+    std::string& out = result.output;
+    for (auto at = out.find("' ("); at != std::string::npos; at = out.find("' (", at + 1)) {
+        const auto close = out.find(')', at);
+        out.replace(at + 3, close - at - 3, "<TID>");
+    }
+    return result;
+}
+
+TestDescriptor case_at(std::string_view name, test_runner::CaseEntry entry) {
+    TestDescriptor d;
+    d.name = name;
+    d.source_path = "src/cases.cpp";
+    d.start_line = 7;
+    d.start_col = 9;
+    d.entry = entry;
+    return d;
+}
+
+test_runner::CaseReturn two_failed_checks() {
+    TR_CHECK_EQ(1, 2);
+    TR_CHECK(true);
+    TR_CHECK_LT(3, 2, "row ", 1);
+    return {};
+}
+
+TEST(NonFatalChecks, CaseGoesOnAndEndsFailedWithTheCount) {
+    const auto result = run_one(case_at("two_failed", &two_failed_checks));
+    EXPECT_EQ(result.outcome, TestOutcome::failed());
+    const std::string at = "panicked at tests/unit/run/case_execution_test.cpp:";
+    const auto first = result.output.find(at);
+    ASSERT_NE(first, std::string::npos) << result.output;
+    // Each failure writes its report; the case's end adds the count at the case's location.
+    EXPECT_TRUE(result.output.ends_with(
+        "assertion `left < right` failed\n  left: 3\n right: 2\nrow 1\n"
+        "\nthread 'two_failed' (<TID>) panicked at src/cases.cpp:7:9:\n2 checks failed\n"))
+        << result.output;
+    EXPECT_NE(result.output.find("assertion `left == right` failed\n  left: 1\n right: 2\n"),
+              std::string::npos);
+}
+
+test_runner::CaseReturn one_failed_check() {
+    TR_CHECK(1 + 1 == 3);
+    return {};
+}
+
+TEST(NonFatalChecks, OneFailureIsCountedInTheSingular) {
+    const auto result = run_one(case_at("one_failed", &one_failed_check));
+    EXPECT_EQ(result.outcome, TestOutcome::failed());
+    EXPECT_TRUE(result.output.ends_with(
+        "assertion failed: 1 + 1 == 3\n"
+        "\nthread 'one_failed' (<TID>) panicked at src/cases.cpp:7:9:\n1 check failed\n"))
+        << result.output;
+}
+
+test_runner::CaseReturn failed_check_then_panic() {
+    TR_CHECK(false);
+    TR_PANIC("boom");
+}
+
+TEST(NonFatalChecks, FailCaseExpectingAPanicAndAddNoCountAfterAPanic) {
+    TestDescriptor d = case_at("expects_panic", &failed_check_then_panic);
+    d.should_panic = PanicExpectation::containing("boom");
+    const auto result = run_one(d);
+    EXPECT_EQ(result.outcome, TestOutcome::failed());
+    EXPECT_TRUE(result.output.ends_with("\nboom\n")) << result.output;
+    EXPECT_EQ(result.output.find("checks failed"), std::string::npos);
+    EXPECT_EQ(result.output.find("check failed"), std::string::npos);
+}
+
+test_runner::CaseReturn checks_failing_on_four_threads() {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.push_back(test_runner::start_thread([] {
+            for (int i = 0; i < 50; ++i) {
+                TR_CHECK_NE(i, i);
+            }
+        }));
+    }
+    return {};
+}
+
+TEST(NonFatalChecks, FailuresOfStartedThreadsAllCount) {
+    const auto result = run_one(case_at("threads", &checks_failing_on_four_threads));
+    EXPECT_EQ(result.outcome, TestOutcome::failed());
+    EXPECT_TRUE(result.output.ends_with("src/cases.cpp:7:9:\n200 checks failed\n"))
+        << result.output.substr(result.output.size() - 200);
+    std::size_t reports = 0;
+    for (auto at = result.output.find("assertion `left != right` failed\n");
+         at != std::string::npos;
+         at = result.output.find("assertion `left != right` failed\n", at + 1)) {
+        ++reports;
+    }
+    EXPECT_EQ(reports, 200u);
+}
+
+TEST(NonFatalChecks, OutsideEveryCaseAFailedCheckPanics) {
+    const auto buffer = std::make_shared<test_runner::CaptureBuffer>();
+    const test_runner::CaptureScope scope(buffer);
+    EXPECT_THROW(TR_CHECK_EQ(1, 2), test_runner::Panic);
 }
 
 } // namespace
