@@ -13,6 +13,7 @@
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
+#include "test_runner/run/thread_inheritance.hpp"
 #include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
@@ -154,6 +155,7 @@ int run_main(Registry registry) {
     platform::prepare_process();
     set_current_thread_label("main");
     install_output_redirection();
+    install_thread_inheritance();
     return run_with_arguments(registry, platform::process_arguments());
 }
 
@@ -161,6 +163,7 @@ int run_main(Registry registry, int argc, char** argv) {
     platform::prepare_process();
     set_current_thread_label("main");
     install_output_redirection();
+    install_thread_inheritance();
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(argc > 0 ? argc : 0));
     for (int i = 0; i < argc; ++i) {
