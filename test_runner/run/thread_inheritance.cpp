@@ -3,6 +3,7 @@
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/capture.hpp"
 
+#include <cxxabi.h>
 #include <memory>
 
 namespace test_runner {
@@ -14,13 +15,18 @@ public:
     CaseThreadInheritance(CaptureTarget target, ThreadFailuresHandle failures)
         : target_(std::move(target)), failures_(std::move(failures)) {}
 
-    void run(void (*body)(void*), void* context) override {
+    // Cancellation (pthread_cancel, pthread_exit) unwinds through here and ends the thread as
+    // it would without the runner. Its exception has no object, which the undefined-behaviour
+    // sanitizer reports for the catch by reference that the C++ runtime prescribes.
+    [[gnu::no_sanitize("null")]] void run(void (*body)(void*), void* context) override {
         const CaptureScope scope(target_);
         const ThreadFailuresScope failure_scope(failures_);
         try {
             body(context);
+        } catch (const abi::__forced_unwind&) {
+            throw;
         } catch (...) {
-            detail::thread_ended_by_exception(failures_); // rethrows thread cancellation
+            detail::thread_ended_by_exception(failures_);
         }
     }
 

@@ -17,7 +17,8 @@ if(MODE STREQUAL "without_gtest")
   run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/project" -G Ninja
       -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
       "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-      -DTEST_RUNNER_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
+      -DTEST_RUNNER_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+      -DTEST_RUNNER_STATIC_RUNTIME=${STATIC_RUNTIME})
   run(${CMAKE_COMMAND} --build "${WORK_DIR}/project" --target credential_config_tests)
   run("${WORK_DIR}/project/bin/credential_config_tests")
   return()
