@@ -1,10 +1,13 @@
-// Every case that runs prints the greeting it finds in its working directory.
+// Every case that runs prints the greeting it finds in its working directory. The expected
+// panic comes from a plain std::thread: it reaches the case only when the installed runner
+// sees the suite's thread creation.
 
 #include "test_runner/test_runner.hpp"
 
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -20,7 +23,7 @@ TR_TEST(reads_the_greeting) { print_greeting(); }
 
 TR_TEST_SHOULD_PANIC(rejects_a_negative_size, "negative size") {
     print_greeting();
-    TR_PANIC("negative size: -1");
+    std::thread([] { TR_PANIC("negative size: -1"); }).join();
 }
 
 TR_TEST_IGNORED(talks_to_a_real_server, "needs a network") { print_greeting(); }
