@@ -18,7 +18,7 @@ public:
     // Cancellation (pthread_cancel, pthread_exit) unwinds through here and ends the thread as
     // it would without the runner. Its exception has no object, which the undefined-behaviour
     // sanitizer reports for the catch by reference that the C++ runtime prescribes.
-    [[gnu::no_sanitize("null")]] void run(void (*body)(void*), void* context) override {
+    __attribute__((no_sanitize("null"))) void run(void (*body)(void*), void* context) override {
         const CaptureScope scope(target_);
         const ThreadFailuresScope failure_scope(failures_);
         try {
