@@ -27,5 +27,10 @@ function(project_static_runtime target)
     # matter, and GoogleTest's socket listener would make the static link warn.
     target_link_options(${target} PRIVATE
       $<$<NOT:$<IN_LIST:GTest::gtest,$<TARGET_PROPERTY:LINK_LIBRARIES>>>:-static>)
+    # A fully static suite reaches the system's thread creation through the linker's --wrap.
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(NOT "GTest::gtest" IN_LIST libraries)
+      set_target_properties(${target} PROPERTIES TEST_RUNNER_FULLY_STATIC ON)
+    endif()
   endif()
 endfunction()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,6 +115,26 @@ bool reserve_thread_stack(std::size_t stack_size);
 // runtime and reused once their thread is joined.
 std::expected<Thread, SpawnError> spawn_thread(std::size_t stack_size,
                                                std::move_only_function<void()> body);
+
+// --- threads that the suite creates -------------------------------------------------------
+
+// What a thread created by code in the process inherits from the thread that created it.
+class ThreadInheritance {
+public:
+    virtual ~ThreadInheritance() = default;
+    // On the new thread: calls body(context) with the inheritance in place. Nothing but thread
+    // cancellation escapes it, so an exception that ends the body ends only that thread.
+    virtual void run(void (*body)(void*), void* context) = 0;
+};
+
+// Called on a thread that is about to create one: what the new thread inherits, or nothing
+// when it inherits nothing (the thread is then created exactly as without the runner).
+using ThreadInheritanceSource = std::unique_ptr<ThreadInheritance> (*)();
+
+// Makes every thread creation of the process go through the source: std::thread,
+// std::jthread, std::async and pthread_create, and on Windows CreateThread and _beginthreadex,
+// as far as the link allows (docs/threads.md). Installed once, before cases run.
+void set_thread_inheritance_source(ThreadInheritanceSource source);
 
 // --- files --------------------------------------------------------------------------------
 

@@ -16,7 +16,7 @@
 namespace test_runner {
 
 // The bytes that one running case prints. Shared by the case's worker and every thread the
-// case starts through start_thread; appends and copies take the lock.
+// case starts (thread_inheritance.hpp); appends and copies take the lock.
 class CaptureBuffer {
 public:
     void append(std::string_view bytes);
@@ -66,8 +66,8 @@ inline const CaptureTarget& current_capture_target() { return CaptureScope::curr
 // Idempotent; called by the runner's entry before any case runs.
 void install_output_redirection();
 
-// What the threads that a case starts through start_thread share with it besides its output:
-// the first of them that ended by a panic or an exception, which fails the case.
+// What the threads that a case starts share with it besides its output: the first of them
+// that ended by a panic or an exception, which fails the case.
 class ThreadFailures {
 public:
     explicit ThreadFailures(PanicLocation case_location) : case_location_(case_location) {}
@@ -107,6 +107,8 @@ void thread_ended_by_exception(const ThreadFailuresHandle& failures);
 // Starts a thread whose printed output goes where the calling thread's goes. A panic or an
 // exception that ends it fails the case instead of the process; the returned std::jthread
 // joins on destruction, so a case that fails before joining it does not end the process.
+// Any std::thread does the first two where the link lets the runner see thread creation
+// (docs/threads.md); this one does them everywhere.
 template <class F, class... Args> std::jthread start_thread(F&& function, Args&&... args) {
     return std::jthread([target = current_capture_target(), failures = current_thread_failures(),
                          fn = std::forward<F>(function),

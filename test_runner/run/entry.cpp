@@ -16,6 +16,7 @@
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
 #include "test_runner/run/unique_names.hpp"
+#include "test_runner/run/thread_inheritance.hpp"
 #include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
@@ -140,6 +141,7 @@ void prepare_runner_process() {
     platform::prepare_process();
     set_current_thread_label("main");
     install_output_redirection();
+    install_thread_inheritance();
     install_crash_report();
 }
 

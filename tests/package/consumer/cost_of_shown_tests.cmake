@@ -1,0 +1,1 @@
+set_tests_properties(${shown_tests} PROPERTIES COST 7)
