@@ -61,7 +61,8 @@ TEST_F(InsideACase, AnEscapingExceptionIsReportedAtTheCaseAndRecorded) {
     std::jthread([] { throw std::runtime_error("thrown in a thread"); }).join();
     const auto first = failures->first();
     ASSERT_TRUE(first);
-    EXPECT_FALSE(first->text);
+    // A std::exception carries its what() as the panic text, as in the case's own thread.
+    EXPECT_EQ(first->text, "thrown in a thread");
     EXPECT_EQ(first->type_name, "std::runtime_error");
     EXPECT_NE(buffer->contents().find(
                   "panicked at src/case.cpp:7:1:\n"
