@@ -30,6 +30,9 @@ std::expected<std::vector<std::string>, std::string> process_arguments();
 // The value of an environment variable, or nothing when it is unset or not valid text.
 std::optional<std::string> env_text(const char* name);
 
+// Sets an environment variable of the process (before the run starts: not thread-safe).
+void set_env_text(const char* name, const std::string& value);
+
 // The user's home directory: USERPROFILE, else the system's profile directory (Windows) or
 // HOME (elsewhere).
 std::optional<std::string> home_directory();

@@ -1,0 +1,41 @@
+#pragma once
+
+// The front end's own record of a process: the GoogleTest cases it registered (with their
+// GoogleTest names, for --gtest_filter), the registrations that wait for RUN_ALL_TESTS, the
+// environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
+
+#include "test_runner/gtest/test_case.hpp"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace testing::detail {
+
+class FrontEnd {
+public:
+    void add_case(test_runner::TestDescriptor descriptor, std::string name,
+                  std::unique_ptr<FixtureCase> body);
+    void add_deferred(void (*registration)());
+    void add_environment(Environment* environment);
+    // Called under the suite's lock when its set-up runs, so that the run's end tears it down.
+    void suite_set_up(SuiteState& suite);
+
+    void set_arguments(std::vector<std::string> arguments);
+    int run();
+
+private:
+    bool tear_down();
+
+    std::vector<void (*)()> deferred_;
+    std::vector<std::unique_ptr<Environment>> environments_;
+    std::mutex set_up_mutex_;
+    std::vector<SuiteState*> set_up_suites_;
+    std::vector<std::string> arguments_;
+    bool has_arguments_ = false;
+};
+
+FrontEnd& front_end();
+
+} // namespace testing::detail

@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(Smoke, Passes) { EXPECT_EQ(1, 1); }
