@@ -56,16 +56,41 @@ template <class F> bool outside_cases(const F& function) {
 
 } // namespace
 
-// Suites in the order their set-up ran, then the environments in reverse order.
+void FrontEnd::set_up_environments_once() {
+    if (environments_set_up_.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::lock_guard lock(environment_mutex_);
+    if (environments_set_up_.load(std::memory_order_relaxed)) {
+        return;
+    }
+    environments_set_up_.store(true, std::memory_order_release);
+    for (const auto& environment : environments_) {
+        environment->SetUp();
+        ++environments_to_tear_down_;
+    }
+}
+
+// Suites in the order their set-up ran, then the environments in reverse order. What they
+// print, failure reports included, goes to standard error: standard output may be carrying a
+// JSON or JUnit document.
 bool FrontEnd::tear_down() {
+    const auto buffer = std::make_shared<test_runner::CaptureBuffer>();
+    const bool succeeded = tear_down_into(buffer);
+    std::cerr << buffer->take() << std::flush;
+    return succeeded;
+}
+
+bool FrontEnd::tear_down_into(const test_runner::CaptureTarget& buffer) {
+    const test_runner::CaptureScope scope(buffer);
     bool succeeded = true;
     for (SuiteState* suite : set_up_suites_) {
         if (suite->tear_down != nullptr) {
             succeeded = outside_cases(suite->tear_down) && succeeded;
         }
     }
-    for (auto it = environments_.rbegin(); it != environments_.rend(); ++it) {
-        succeeded = outside_cases([&] { (*it)->TearDown(); }) && succeeded;
+    for (std::size_t i = environments_to_tear_down_; i-- > 0;) {
+        succeeded = outside_cases([&] { environments_[i]->TearDown(); }) && succeeded;
     }
     return succeeded;
 }
@@ -75,12 +100,6 @@ int FrontEnd::run() {
         registration();
     }
     deferred_.clear();
-
-    for (const auto& environment : environments_) {
-        if (!outside_cases([&] { environment->SetUp(); })) {
-            return 1;
-        }
-    }
     test_runner::add_run_end_hook([this] { return tear_down(); });
 
     const test_runner::Registry registered = test_runner::CaseRegistry::instance().cases();

@@ -55,6 +55,7 @@ test_runner::CaseReturn FixtureCase::run() const {
         ~Restore() { state_of_thread = outer; }
     } restore{outer};
 
+    front_end().set_up_environments_once();
     if (suite_ != nullptr) {
         set_up_suite_once(*suite_);
     }
@@ -104,6 +105,8 @@ void add_case(std::string name, std::unique_ptr<FixtureCase> body, std::source_l
     if (suite.starts_with("DISABLED_") || case_name.starts_with("DISABLED_")) {
         descriptor.ignore = true;
     }
+    // Unit: the JUnit class name is then the suite part of the name.
+    descriptor.case_kind = test_runner::CaseKind::Unit;
     descriptor.source_path = where.file_name();
     descriptor.start_line = where.line();
     descriptor.start_col = where.column() + name_offset;

@@ -125,22 +125,29 @@ private:
 // The suite's state for its set-up and tear-down functions; null when both do nothing.
 SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_down)());
 
+// Derives from the fixture to reach its suite functions, which fixtures often make protected.
+template <class Fixture> struct SuiteFunctions : Fixture {
+    static SuiteState* state(const std::string& suite) {
+        void (*set_up)() = &SuiteFunctions::SetUpTestSuite;
+        if (set_up == &Test::SetUpTestSuite) {
+            set_up = &SuiteFunctions::SetUpTestCase;
+        }
+        void (*tear_down)() = &SuiteFunctions::TearDownTestSuite;
+        if (tear_down == &Test::TearDownTestSuite) {
+            tear_down = &SuiteFunctions::TearDownTestCase;
+        }
+        if (set_up == &Test::SetUpTestCase) {
+            set_up = nullptr;
+        }
+        if (tear_down == &Test::TearDownTestCase) {
+            tear_down = nullptr;
+        }
+        return suite_state(suite, set_up, tear_down);
+    }
+};
+
 template <class Fixture> SuiteState* suite_state_of(const std::string& suite) {
-    void (*set_up)() = &Fixture::SetUpTestSuite;
-    if (set_up == &Test::SetUpTestSuite) {
-        set_up = &Fixture::SetUpTestCase;
-    }
-    void (*tear_down)() = &Fixture::TearDownTestSuite;
-    if (tear_down == &Test::TearDownTestSuite) {
-        tear_down = &Fixture::TearDownTestCase;
-    }
-    if (set_up == &Test::SetUpTestCase) {
-        set_up = nullptr;
-    }
-    if (tear_down == &Test::TearDownTestCase) {
-        tear_down = nullptr;
-    }
-    return suite_state(suite, set_up, tear_down);
+    return SuiteFunctions<Fixture>::state(suite);
 }
 
 // Adds one case named suite::name (GoogleTest's Suite.Name); DISABLED_ cases are ignored.
