@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -193,3 +196,24 @@ TYPED_TEST_P(Sized, AtMostFour) { EXPECT_LE(sizeof(TypeParam), 4u); }
 REGISTER_TYPED_TEST_SUITE_P(Sized, AtLeastOneByte, AtMostFour);
 using SizedTypes = testing::Types<char, long long>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Builtin, Sized, SizedTypes);
+
+// Every case of the suite sees its set-up done exactly once, whichever worker starts first.
+class Shared : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ++set_ups;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ready = true;
+    }
+    static void TearDownTestSuite() {
+        std::cout << "Shared suite set up " << set_ups << " time(s)\n";
+    }
+    static inline std::atomic<int> set_ups = 0;
+    static inline std::atomic<bool> ready = false;
+};
+TEST_F(Shared, A) { EXPECT_TRUE(ready); }
+TEST_F(Shared, B) { EXPECT_TRUE(ready); }
+TEST_F(Shared, C) { EXPECT_TRUE(ready); }
+TEST_F(Shared, D) { EXPECT_TRUE(ready); }
+TEST_F(Shared, E) { EXPECT_TRUE(ready); }
+TEST_F(Shared, F) { EXPECT_TRUE(ready); }
