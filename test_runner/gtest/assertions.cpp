@@ -59,12 +59,13 @@ void Failure::operator=(const Message& message) const {
     }
     text += trace_text();
     const test_runner::PanicLocation where{file_, line_, column_};
-    if (kind_ == FailureKind::Fatal) {
-        note_failure(true);
-        test_runner::panic_at(std::move(text), where);
-    }
-    note_failure(false);
+    note_failure(kind_ == FailureKind::Fatal);
+    // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
+    // swallows the unwinding cannot make the case pass.
     test_runner::report_failed_check(text, where);
+    if (kind_ == FailureKind::Fatal) {
+        throw test_runner::Panic(std::move(text));
+    }
 }
 
 AssertionResult eq_failure(const char* left_expression, const char* right_expression,

@@ -17,7 +17,7 @@ const std::string all_tear_downs =
 
 // One worker: the order of the lines is the order of the names.
 const std::string every_check = R"golden(
-running 59 tests
+running 60 tests
 test All::Grid::Runs::0 ... ok
 test All::Grid::Runs::1 ... ok
 test All::Grid::Runs::2 ... ok
@@ -55,6 +55,7 @@ test Fails::StrCaseEq ... FAILED
 test Fails::StrCaseNe ... FAILED
 test Fails::StrEq ... FAILED
 test Fails::StrNe ... FAILED
+test Fails::SwallowedAssertStillFails ... FAILED
 test Fails::Throw ... FAILED
 test Fails::ThrowOtherType ... FAILED
 test Fails::ThrowsOutOfTheBody ... FAILED
@@ -82,11 +83,11 @@ failures:
 
 ---- Builtin::Sized::1::AtMostFour stdout ----
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:195:35:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:201:35:
 Expected: (sizeof(TypeParam)) <= (4u), actual: 8 vs 4
 note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:198:12:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:204:12:
 1 check failed
 
 ---- Counter::FailsAndTearsDown stdout ----
@@ -94,7 +95,7 @@ Counter suite set up
 set up
 body of FailsAndTearsDown
 
-thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:170:5:
+thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:176:5:
 Expected equality of these values:
   count_
     Which is: 1
@@ -309,6 +310,16 @@ Expected equality of these values:
 thread 'Fails::StrNe' (<TID>) panicked at tests/gtest_front/checks.cpp:86:22:
 Expected: ("same") != ("same"), actual: "same" vs "same"
 
+---- Fails::SwallowedAssertStillFails stdout ----
+
+thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:122:9:
+Expected equality of these values:
+  1
+  2
+
+thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:120:6:
+1 check failed
+
 ---- Fails::Throw stdout ----
 
 thread 'Fails::Throw' (<TID>) panicked at tests/gtest_front/checks.cpp:92:22:
@@ -335,12 +346,12 @@ Expected: true
 
 ---- Small::Parity::IsEven::1 stdout ----
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:174:26:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:180:26:
 Value of: is_even(GetParam())
   Actual: false
 Expected: true
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:174:8:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:180:8:
 1 check failed
 
 
@@ -374,13 +385,14 @@ failures:
     Fails::StrCaseNe
     Fails::StrEq
     Fails::StrNe
+    Fails::SwallowedAssertStillFails
     Fails::Throw
     Fails::ThrowOtherType
     Fails::ThrowsOutOfTheBody
     Fails::True
     Small::Parity::IsEven::1
 
-test result: FAILED. 22 passed; 34 failed; 3 ignored; 0 measured; 0 filtered out; finished in <T>s
+test result: FAILED. 22 passed; 35 failed; 3 ignored; 0 measured; 0 filtered out; finished in <T>s
 
 )golden";
 

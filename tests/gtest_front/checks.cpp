@@ -117,6 +117,12 @@ TEST(Fails, ScopedTrace) {
     }
 }
 TEST(Fails, ThrowsOutOfTheBody) { checked(-5); }
+TEST(Fails, SwallowedAssertStillFails) {
+    try {
+        ASSERT_EQ(1, 2);
+    } catch (...) {
+    }
+}
 
 TEST(Passes, EveryCheck) {
     EXPECT_TRUE(true);
