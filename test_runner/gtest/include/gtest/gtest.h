@@ -4,10 +4,11 @@
 // against it and runs here (parallel cases, per-case capture, this runner's reports).
 // Not provided: gMock, death tests, the event-listener API.
 
+// clang-format off
 #if defined(GOOGLETEST_INCLUDE_GTEST_GTEST_H_) || defined(GTEST_INCLUDE_GTEST_GTEST_H_)
-#error                                                                                             \
-    "the real GoogleTest's gtest/gtest.h is already included: link either GTest::gtest or test_runner::gtest, not both"
+#error "the real GoogleTest's gtest/gtest.h is already included: link either GTest::gtest or test_runner::gtest, not both"
 #endif
+// clang-format on
 #define TEST_RUNNER_GTEST_GTEST_H_ 1
 
 #include "test_runner/gtest/assertions.hpp"
