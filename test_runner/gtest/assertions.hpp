@@ -108,12 +108,25 @@ AssertionResult comparison_failure(const char* left_expression, const char* righ
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wfloat-equal"
 #endif
+// The failure paths are cold and out of line: a check that passes costs its comparison.
+template <class L, class R>
+[[gnu::noinline, gnu::cold]] AssertionResult eq_failure_of(const char* le, const char* re,
+                                                           const L& left, const R& right) {
+    return eq_failure(le, re, PrintToString(left), PrintToString(right), false);
+}
+template <class L, class R>
+[[gnu::noinline, gnu::cold]] AssertionResult comparison_failure_of(const char* le, const char* re,
+                                                                   const char* op, const L& left,
+                                                                   const R& right) {
+    return comparison_failure(le, re, op, PrintToString(left), PrintToString(right));
+}
+
 template <class L, class R>
 AssertionResult cmp_eq(const char* le, const char* re, const L& left, const R& right) {
     if (left == right) {
         return AssertionSuccess();
     }
-    return eq_failure(le, re, PrintToString(left), PrintToString(right), false);
+    return eq_failure_of(le, re, left, right);
 }
 
 #define GTEST_DETAIL_COMPARISON(name, op)                                                          \
@@ -122,7 +135,7 @@ AssertionResult cmp_eq(const char* le, const char* re, const L& left, const R& r
         if (left op right) {                                                                       \
             return AssertionSuccess();                                                             \
         }                                                                                          \
-        return comparison_failure(le, re, #op, PrintToString(left), PrintToString(right));         \
+        return comparison_failure_of(le, re, #op, left, right);                                    \
     }
 GTEST_DETAIL_COMPARISON(cmp_ne, !=)
 GTEST_DETAIL_COMPARISON(cmp_lt, <)

@@ -4,7 +4,26 @@
 #include <cmath>
 #include <cstdio>
 
+namespace testing {
+
+Message::Message() : os_(std::make_unique<std::ostringstream>()) {}
+Message::Message(const Message& other) : Message() { *os_ << other.GetString(); }
+Message& Message::operator=(const Message& other) {
+    os_->str(other.GetString());
+    return *this;
+}
+Message::~Message() = default;
+std::string Message::GetString() const { return os_->str(); }
+
+} // namespace testing
+
 namespace testing::detail {
+
+std::string print_through(void (*print)(const void*, std::ostream&), const void* value) {
+    std::ostringstream os;
+    print(value, os);
+    return std::move(os).str();
+}
 
 namespace {
 template <class F> std::string shortest(F value) {

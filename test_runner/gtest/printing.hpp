@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -82,52 +83,55 @@ template <class T> void print_value(const T& value, std::ostream& os) {
 
 } // namespace detail
 
+namespace detail {
+template <class T> void print_erased(const void* value, std::ostream& os) {
+    print_value(*static_cast<const T*>(value), os);
+}
+// Makes the stream out of line, so that every check does not compile one of its own.
+std::string print_through(void (*print)(const void*, std::ostream&), const void* value);
+} // namespace detail
+
 // A value as GoogleTest's printer shows it (a user's PrintTo or operator<< included).
 template <class T> std::string PrintToString(const T& value) {
-    std::ostringstream os;
-    detail::print_value(value, os);
-    return std::move(os).str();
+    return detail::print_through(&detail::print_erased<T>, &value);
 }
 
 // Collects the text streamed into a failing check (EXPECT_EQ(a, b) << "row " << i).
 class Message {
 public:
-    Message() = default;
-    Message(const Message& other) { os_ << other.GetString(); }
-    Message& operator=(const Message& other) {
-        os_.str(other.GetString());
-        return *this;
-    }
+    // Out of line: a failing check's message costs its check one call, not a stream.
+    Message();
+    Message(const Message& other);
+    Message& operator=(const Message& other);
+    ~Message();
 
     template <class T> Message& operator<<(const T& value) {
-        if constexpr (std::is_pointer_v<T> &&
-                      !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
-            if (value == nullptr) {
-                os_ << "(null)";
-                return *this;
-            }
-        }
         if constexpr (std::is_same_v<T, bool>) {
-            os_ << (value ? "true" : "false");
-        } else if constexpr (std::is_pointer_v<T> &&
-                             std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
-            os_ << (value == nullptr ? "(null)" : value);
+            *os_ << (value ? "true" : "false");
+        } else if constexpr (std::is_pointer_v<T>) {
+            if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
+                *os_ << (value == nullptr ? "(null)" : value);
+            } else if (value == nullptr) {
+                *os_ << "(null)";
+            } else {
+                *os_ << value;
+            }
         } else if constexpr (detail_lookup::HasStreamOperator<T>) {
-            os_ << value;
+            *os_ << value;
         } else {
-            detail::print_value(value, os_);
+            detail::print_value(value, *os_);
         }
         return *this;
     }
     Message& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
-        manipulator(os_);
+        manipulator(*os_);
         return *this;
     }
 
-    std::string GetString() const { return os_.str(); }
+    std::string GetString() const;
 
 private:
-    std::ostringstream os_;
+    std::unique_ptr<std::ostringstream> os_;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Message& message) {

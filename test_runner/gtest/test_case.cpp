@@ -115,6 +115,13 @@ void add_case(std::string name, std::unique_ptr<FixtureCase> body, std::source_l
     front_end().add_case(std::move(descriptor), std::move(name), std::move(body));
 }
 
+void add_simple_case(const char* suite, const char* name, TestFactory make,
+                     SuiteState* (*state)(const std::string&), std::source_location where) {
+    add_case(std::string(suite) + "::" + name,
+             std::make_unique<FixtureCase>(TestInfo(suite, name, {}, {}), make, state(suite)),
+             where, 5);
+}
+
 void add_deferred_registration(void (*registration)()) { front_end().add_deferred(registration); }
 
 } // namespace detail

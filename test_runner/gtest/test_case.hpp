@@ -154,12 +154,14 @@ template <class Fixture> SuiteState* suite_state_of(const std::string& suite) {
 void add_case(std::string name, std::unique_ptr<FixtureCase> body, std::source_location where,
               std::size_t name_offset);
 
+void add_simple_case(const char* suite, const char* name, TestFactory make,
+                     SuiteState* (*state)(const std::string&), std::source_location where);
+
 template <class Fixture, class Case>
 bool register_test(const char* suite, const char* name, std::source_location where) {
-    add_case(std::string(suite) + "::" + name,
-             std::make_unique<FixtureCase>(TestInfo(suite, name, {}, {}), &make_test<Case>,
-                                           suite_state_of<Fixture>(suite)),
-             where, 5);
+    // Only the pieces that depend on the types are made here: a suite of thousands of cases
+    // compiles as fast as the registration call itself.
+    add_simple_case(suite, name, &make_test<Case>, &suite_state_of<Fixture>, where);
     return true;
 }
 
