@@ -2,6 +2,7 @@
 
 #include "test_runner/gtest/front_end.hpp"
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/run/capture.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -154,6 +155,8 @@ bool filter_matches(const std::string& pattern, const std::string& name) {
 } // namespace detail
 
 void InitGoogleTest(int* argc, char** argv) {
+    // The warning below goes out like the runner's own text (on Windows: no "\r\n").
+    test_runner::install_output_redirection();
     std::vector<std::string> kept;
     std::string ignored;
     int out = 0;
