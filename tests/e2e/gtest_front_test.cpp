@@ -17,7 +17,7 @@ const std::string all_tear_downs =
 
 // One worker: the order of the lines is the order of the names.
 const std::string every_check = R"golden(
-running 60 tests
+running 63 tests
 test All::Grid::Runs::0 ... ok
 test All::Grid::Runs::1 ... ok
 test All::Grid::Runs::2 ... ok
@@ -60,6 +60,9 @@ test Fails::Throw ... FAILED
 test Fails::ThrowOtherType ... FAILED
 test Fails::ThrowsOutOfTheBody ... FAILED
 test Fails::True ... FAILED
+test Fails::TrueShowsTheAssertionResult ... FAILED
+test Labelled::int::HasASize ... ok
+test Labelled::type1::HasASize ... ok
 test Named::Parity::IsEven::n4 ... ok
 test Named::Parity::IsEven::n6 ... ok
 test Passes::EveryCheck ... ok
@@ -83,11 +86,11 @@ failures:
 
 ---- Builtin::Sized::1::AtMostFour stdout ----
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:201:35:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:223:35:
 Expected: (sizeof(TypeParam)) <= (4u), actual: 8 vs 4
 note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:204:12:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:226:12:
 1 check failed
 
 ---- Counter::FailsAndTearsDown stdout ----
@@ -95,7 +98,7 @@ Counter suite set up
 set up
 body of FailsAndTearsDown
 
-thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:176:5:
+thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:188:5:
 Expected equality of these values:
   count_
     Which is: 1
@@ -108,24 +111,24 @@ thread 'Fails::AddFailureAt' (<TID>) panicked at elsewhere.cpp:7:1:
 Failed
 reported there
 
-thread 'Fails::AddFailureAt' (<TID>) panicked at tests/gtest_front/checks.cpp:100:6:
+thread 'Fails::AddFailureAt' (<TID>) panicked at tests/gtest_front/checks.cpp:108:6:
 1 check failed
 
 ---- Fails::AnyThrow stdout ----
 
-thread 'Fails::AnyThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:94:25:
+thread 'Fails::AnyThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:102:25:
 Expected: checked(1) throws an exception.
   Actual: it doesn't.
 
 ---- Fails::AssertInHelperEndsTheCase stdout ----
 
-thread 'Fails::AssertInHelperEndsTheCase' (<TID>) panicked at tests/gtest_front/checks.cpp:40:30:
+thread 'Fails::AssertInHelperEndsTheCase' (<TID>) panicked at tests/gtest_front/checks.cpp:47:30:
 Expected: (n) > (0), actual: -1 vs 0
 from a helper
 
 ---- Fails::DoubleEq stdout ----
 
-thread 'Fails::DoubleEq' (<TID>) panicked at tests/gtest_front/checks.cpp:90:25:
+thread 'Fails::DoubleEq' (<TID>) panicked at tests/gtest_front/checks.cpp:98:25:
 Expected equality of these values:
   0.1 + 0.2
     Which is: 0.30000000000000004
@@ -133,7 +136,7 @@ Expected equality of these values:
 
 ---- Fails::Eq stdout ----
 
-thread 'Fails::Eq' (<TID>) panicked at tests/gtest_front/checks.cpp:58:5:
+thread 'Fails::Eq' (<TID>) panicked at tests/gtest_front/checks.cpp:66:5:
 Expected equality of these values:
   answer
     Which is: 41
@@ -141,7 +144,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsOperatorOutput stdout ----
 
-thread 'Fails::EqShowsOperatorOutput' (<TID>) panicked at tests/gtest_front/checks.cpp:71:5:
+thread 'Fails::EqShowsOperatorOutput' (<TID>) panicked at tests/gtest_front/checks.cpp:79:5:
 Expected equality of these values:
   got
     Which is: (1, 2)
@@ -150,7 +153,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsPrintTo stdout ----
 
-thread 'Fails::EqShowsPrintTo' (<TID>) panicked at tests/gtest_front/checks.cpp:76:5:
+thread 'Fails::EqShowsPrintTo' (<TID>) panicked at tests/gtest_front/checks.cpp:84:5:
 Expected equality of these values:
   got
     Which is: 20.5 C
@@ -159,7 +162,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsTextsAndCharacters stdout ----
 
-thread 'Fails::EqShowsTextsAndCharacters' (<TID>) panicked at tests/gtest_front/checks.cpp:80:5:
+thread 'Fails::EqShowsTextsAndCharacters' (<TID>) panicked at tests/gtest_front/checks.cpp:88:5:
 Expected equality of these values:
   name
     Which is: "tab\there"
@@ -168,42 +171,42 @@ and 'x' is 'x' (120, 0x78)
 
 ---- Fails::ExpectGoesOn stdout ----
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:103:9:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:111:9:
 Value of: is_even(row)
   Actual: false
 Expected: true
 row 1
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:103:9:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:111:9:
 Value of: is_even(row)
   Actual: false
 Expected: true
 row 3
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:105:5:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:113:5:
 Failed
 and one more
 reached the end
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:101:6:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:109:6:
 3 checks failed
 
 ---- Fails::Fail stdout ----
 
-thread 'Fails::Fail' (<TID>) panicked at tests/gtest_front/checks.cpp:99:21:
+thread 'Fails::Fail' (<TID>) panicked at tests/gtest_front/checks.cpp:107:21:
 Failed
 gave up
 
 ---- Fails::False stdout ----
 
-thread 'Fails::False' (<TID>) panicked at tests/gtest_front/checks.cpp:55:22:
+thread 'Fails::False' (<TID>) panicked at tests/gtest_front/checks.cpp:62:22:
 Value of: is_even(4)
   Actual: true
 Expected: false
 
 ---- Fails::FloatEq stdout ----
 
-thread 'Fails::FloatEq' (<TID>) panicked at tests/gtest_front/checks.cpp:89:24:
+thread 'Fails::FloatEq' (<TID>) panicked at tests/gtest_front/checks.cpp:97:24:
 Expected equality of these values:
   1.0f
     Which is: 1
@@ -212,32 +215,32 @@ Expected equality of these values:
 
 ---- Fails::Ge stdout ----
 
-thread 'Fails::Ge' (<TID>) panicked at tests/gtest_front/checks.cpp:67:19:
+thread 'Fails::Ge' (<TID>) panicked at tests/gtest_front/checks.cpp:75:19:
 Expected: (2) >= (3), actual: 2 vs 3
 
 ---- Fails::Gt stdout ----
 
-thread 'Fails::Gt' (<TID>) panicked at tests/gtest_front/checks.cpp:66:19:
+thread 'Fails::Gt' (<TID>) panicked at tests/gtest_front/checks.cpp:74:19:
 Expected: (2) > (3), actual: 2 vs 3
 
 ---- Fails::Le stdout ----
 
-thread 'Fails::Le' (<TID>) panicked at tests/gtest_front/checks.cpp:65:19:
+thread 'Fails::Le' (<TID>) panicked at tests/gtest_front/checks.cpp:73:19:
 Expected: (3) <= (2), actual: 3 vs 2
 
 ---- Fails::Lt stdout ----
 
-thread 'Fails::Lt' (<TID>) panicked at tests/gtest_front/checks.cpp:64:19:
+thread 'Fails::Lt' (<TID>) panicked at tests/gtest_front/checks.cpp:72:19:
 Expected: (3) < (2), actual: 3 vs 2
 
 ---- Fails::Ne stdout ----
 
-thread 'Fails::Ne' (<TID>) panicked at tests/gtest_front/checks.cpp:62:5:
+thread 'Fails::Ne' (<TID>) panicked at tests/gtest_front/checks.cpp:70:5:
 Expected: (answer) != (42), actual: 42 vs 42
 
 ---- Fails::Near stdout ----
 
-thread 'Fails::Near' (<TID>) panicked at tests/gtest_front/checks.cpp:91:21:
+thread 'Fails::Near' (<TID>) panicked at tests/gtest_front/checks.cpp:99:21:
 The difference between 1.0 and 1.5 is 0.5, which exceeds 0.25, where
 1.0 evaluates to 1,
 1.5 evaluates to 1.5, and
@@ -245,26 +248,26 @@ The difference between 1.0 and 1.5 is 0.5, which exceeds 0.25, where
 
 ---- Fails::NoThrow stdout ----
 
-thread 'Fails::NoThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:95:24:
+thread 'Fails::NoThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:103:24:
 Expected: checked(-1) doesn't throw an exception.
   Actual: it throws std::invalid_argument with description "negative count".
 
 ---- Fails::Pred1 stdout ----
 
-thread 'Fails::Pred1' (<TID>) panicked at tests/gtest_front/checks.cpp:96:22:
+thread 'Fails::Pred1' (<TID>) panicked at tests/gtest_front/checks.cpp:104:22:
 is_even(3) evaluates to false, where
 3 evaluates to 3
 
 ---- Fails::Pred2 stdout ----
 
-thread 'Fails::Pred2' (<TID>) panicked at tests/gtest_front/checks.cpp:97:22:
+thread 'Fails::Pred2' (<TID>) panicked at tests/gtest_front/checks.cpp:105:22:
 in_order(2, 1) evaluates to false, where
 2 evaluates to 2
 1 evaluates to 1
 
 ---- Fails::Pred3 stdout ----
 
-thread 'Fails::Pred3' (<TID>) panicked at tests/gtest_front/checks.cpp:98:22:
+thread 'Fails::Pred3' (<TID>) panicked at tests/gtest_front/checks.cpp:106:22:
 sums_to(1, 2, 4) evaluates to false, where
 1 evaluates to 1
 2 evaluates to 2
@@ -272,21 +275,21 @@ sums_to(1, 2, 4) evaluates to false, where
 
 ---- Fails::ScopedTrace stdout ----
 
-thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:116:9:
+thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:124:9:
 Expected equality of these values:
   1 + 1
     Which is: 2
   3
 Google Test trace:
-tests/gtest_front/checks.cpp:115: 42
-tests/gtest_front/checks.cpp:113: outer
+tests/gtest_front/checks.cpp:123: 42
+tests/gtest_front/checks.cpp:121: outer
 
-thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:112:6:
+thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:120:6:
 1 check failed
 
 ---- Fails::StrCaseEq stdout ----
 
-thread 'Fails::StrCaseEq' (<TID>) panicked at tests/gtest_front/checks.cpp:87:26:
+thread 'Fails::StrCaseEq' (<TID>) panicked at tests/gtest_front/checks.cpp:95:26:
 Expected equality of these values:
   "Hello"
   "help"
@@ -294,12 +297,12 @@ Ignoring case
 
 ---- Fails::StrCaseNe stdout ----
 
-thread 'Fails::StrCaseNe' (<TID>) panicked at tests/gtest_front/checks.cpp:88:26:
+thread 'Fails::StrCaseNe' (<TID>) panicked at tests/gtest_front/checks.cpp:96:26:
 Expected: ("Hello") != ("hELLO") (ignoring case), actual: "Hello" vs "hELLO"
 
 ---- Fails::StrEq stdout ----
 
-thread 'Fails::StrEq' (<TID>) panicked at tests/gtest_front/checks.cpp:84:5:
+thread 'Fails::StrEq' (<TID>) panicked at tests/gtest_front/checks.cpp:92:5:
 Expected equality of these values:
   text
     Which is: "abc"
@@ -307,51 +310,58 @@ Expected equality of these values:
 
 ---- Fails::StrNe stdout ----
 
-thread 'Fails::StrNe' (<TID>) panicked at tests/gtest_front/checks.cpp:86:22:
+thread 'Fails::StrNe' (<TID>) panicked at tests/gtest_front/checks.cpp:94:22:
 Expected: ("same") != ("same"), actual: "same" vs "same"
 
 ---- Fails::SwallowedAssertStillFails stdout ----
 
-thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:122:9:
+thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:130:9:
 Expected equality of these values:
   1
   2
 
-thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:120:6:
+thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:128:6:
 1 check failed
 
 ---- Fails::Throw stdout ----
 
-thread 'Fails::Throw' (<TID>) panicked at tests/gtest_front/checks.cpp:92:22:
+thread 'Fails::Throw' (<TID>) panicked at tests/gtest_front/checks.cpp:100:22:
 Expected: checked(1) throws an exception of type std::invalid_argument.
   Actual: it throws nothing.
 
 ---- Fails::ThrowOtherType stdout ----
 
-thread 'Fails::ThrowOtherType' (<TID>) panicked at tests/gtest_front/checks.cpp:93:31:
+thread 'Fails::ThrowOtherType' (<TID>) panicked at tests/gtest_front/checks.cpp:101:31:
 Expected: checked(-1) throws an exception of type std::out_of_range.
   Actual: it throws std::invalid_argument with description "negative count".
 
 ---- Fails::ThrowsOutOfTheBody stdout ----
 
-thread 'Fails::ThrowsOutOfTheBody' (<TID>) panicked at tests/gtest_front/checks.cpp:119:6:
+thread 'Fails::ThrowsOutOfTheBody' (<TID>) panicked at tests/gtest_front/checks.cpp:127:6:
 uncaught exception of type std::invalid_argument: negative count
 
 ---- Fails::True stdout ----
 
-thread 'Fails::True' (<TID>) panicked at tests/gtest_front/checks.cpp:53:5:
+thread 'Fails::True' (<TID>) panicked at tests/gtest_front/checks.cpp:60:5:
 Value of: ready
   Actual: false
 Expected: true
 
+---- Fails::TrueShowsTheAssertionResult stdout ----
+
+thread 'Fails::TrueShowsTheAssertionResult' (<TID>) panicked at tests/gtest_front/checks.cpp:63:44:
+Value of: is_small(12)
+  Actual: false (12 is not small)
+Expected: true
+
 ---- Small::Parity::IsEven::1 stdout ----
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:180:26:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:192:26:
 Value of: is_even(GetParam())
   Actual: false
 Expected: true
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:180:8:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:192:8:
 1 check failed
 
 
@@ -390,9 +400,10 @@ failures:
     Fails::ThrowOtherType
     Fails::ThrowsOutOfTheBody
     Fails::True
+    Fails::TrueShowsTheAssertionResult
     Small::Parity::IsEven::1
 
-test result: FAILED. 22 passed; 35 failed; 3 ignored; 0 measured; 0 filtered out; finished in <T>s
+test result: FAILED. 24 passed; 36 failed; 3 ignored; 0 measured; 0 filtered out; finished in <T>s
 
 )golden";
 

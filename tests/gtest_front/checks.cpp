@@ -37,6 +37,13 @@ int checked(int n) {
     return n;
 }
 
+testing::AssertionResult is_small(int n) {
+    if (n < 10) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << n << " is not small";
+}
+
 void check_positive(int n) { ASSERT_GT(n, 0) << "from a helper"; }
 
 class Announcing : public testing::Environment {
@@ -53,6 +60,7 @@ TEST(Fails, True) {
     ASSERT_TRUE(ready);
 }
 TEST(Fails, False) { ASSERT_FALSE(is_even(4)); }
+TEST(Fails, TrueShowsTheAssertionResult) { ASSERT_TRUE(is_small(12)); }
 TEST(Fails, Eq) {
     int answer = 41;
     ASSERT_EQ(answer, 42);
@@ -146,6 +154,10 @@ TEST(Passes, EveryCheck) {
     EXPECT_PRED1(is_even, 2);
     EXPECT_PRED2(in_order, 1, 2);
     EXPECT_PRED3(sums_to, 1, 2, 3);
+    EXPECT_TRUE(is_small(3));
+    EXPECT_PRED_FORMAT2(testing::DoubleLE, 1.0, 1.0);
+    GTEST_FLAG_SET(print_time, false);
+    EXPECT_FALSE(GTEST_FLAG_GET(print_time));
     SUCCEED() << "fine";
     EXPECT_FALSE(HasFailure());
 }
@@ -194,6 +206,16 @@ template <class T> class Zero : public testing::Test {};
 using ZeroTypes = testing::Types<int, double>;
 TYPED_TEST_SUITE(Zero, ZeroTypes);
 TYPED_TEST(Zero, IsFalse) { EXPECT_FALSE(TypeParam{}); }
+
+struct TypeNames {
+    template <class T> static std::string GetName(int index) {
+        return std::is_same_v<T, int> ? "int" : "type" + std::to_string(index);
+    }
+};
+template <class T> class Labelled : public testing::Test {};
+using LabelledTypes = testing::Types<int, char>;
+TYPED_TEST_SUITE(Labelled, LabelledTypes, TypeNames);
+TYPED_TEST(Labelled, HasASize) { EXPECT_GT(sizeof(TypeParam), 0u); }
 
 template <class T> class Sized : public testing::Test {};
 TYPED_TEST_SUITE_P(Sized);
