@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -167,6 +168,10 @@ TEST(Skips, WithReason) {
     FAIL() << "not reached";
 }
 TEST(Skips, WithoutReason) { GTEST_SKIP(); }
+TEST(Skips, DeathTest) {
+    EXPECT_DEATH_IF_SUPPORTED(std::abort(), "");
+    EXPECT_DEATH(std::abort(), "aborted");
+}
 TEST(Skips, DISABLED_NeverRuns) { FAIL(); }
 
 class Counter : public testing::Test {

@@ -298,3 +298,34 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
 #define GTEST_FLAG(name) ::testing::FLAGS_gtest_##name
 #define GTEST_FLAG_GET(name) ::testing::FLAGS_gtest_##name
 #define GTEST_FLAG_SET(name, value) (void)(::testing::FLAGS_gtest_##name = value)
+
+// Death tests need a child process per check, which this runner does not make: a case that
+// reaches one ends as ignored with that reason; the *_IF_SUPPORTED forms do nothing, as on
+// GoogleTest's platforms without death tests. Suites that test GTEST_HAS_DEATH_TEST leave them
+// out.
+#define GTEST_HAS_DEATH_TEST 0
+#define GTEST_DETAIL_NO_DEATH_TESTS()                                                              \
+    ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") =                         \
+        ::testing::Message() << "death tests are not supported by this runner"
+#define EXPECT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define ASSERT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define EXPECT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define ASSERT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define EXPECT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define ASSERT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define EXPECT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
+#define ASSERT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
+
+// A few of GoogleTest's configuration macros that suites test.
+#define GTEST_HAS_EXCEPTIONS 1
+#define GTEST_HAS_STD_WSTRING 1
+#define GTEST_HAS_RTTI 1
+#if defined(_WIN32)
+#define GTEST_OS_WINDOWS 1
+#elif defined(__linux__)
+#define GTEST_OS_LINUX 1
+#endif
+#define GTEST_DISALLOW_COPY_AND_ASSIGN_(type)                                                      \
+    type(const type&) = delete;                                                                    \
+    type& operator=(const type&) = delete
+#define GTEST_DISALLOW_ASSIGN_(type) type& operator=(const type&) = delete
