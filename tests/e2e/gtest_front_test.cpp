@@ -87,11 +87,11 @@ failures:
 
 ---- Builtin::Sized::1::AtMostFour stdout ----
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:228:35:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:231:35:
 Expected: (sizeof(TypeParam)) <= (4u), actual: 8 vs 4
 note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:231:12:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:234:12:
 1 check failed
 
 ---- Counter::FailsAndTearsDown stdout ----
@@ -99,7 +99,7 @@ Counter suite set up
 set up
 body of FailsAndTearsDown
 
-thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:193:5:
+thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:196:5:
 Expected equality of these values:
   count_
     Which is: 1
@@ -357,12 +357,12 @@ Expected: true
 
 ---- Small::Parity::IsEven::1 stdout ----
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:197:26:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:200:26:
 Value of: is_even(GetParam())
   Actual: false
 Expected: true
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:197:8:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:200:8:
 1 check failed
 
 

@@ -159,6 +159,9 @@ TEST(Passes, EveryCheck) {
     EXPECT_PRED_FORMAT2(testing::DoubleLE, 1.0, 1.0);
     GTEST_FLAG_SET(print_time, false);
     EXPECT_FALSE(GTEST_FLAG_GET(print_time));
+    testing::internal::CaptureStdout();
+    std::cout << "kept apart\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "kept apart\n");
     SUCCEED() << "fine";
     EXPECT_FALSE(HasFailure());
 }

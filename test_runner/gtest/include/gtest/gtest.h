@@ -12,6 +12,7 @@
 #define TEST_RUNNER_GTEST_GTEST_H_ 1
 
 #include "test_runner/gtest/assertions.hpp"
+#include "test_runner/gtest/captured_output.hpp"
 #include "test_runner/gtest/flags.hpp"
 #include "test_runner/gtest/parameters.hpp"
 #include "test_runner/gtest/printing.hpp"
