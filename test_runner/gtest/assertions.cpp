@@ -4,6 +4,7 @@
 #include "test_runner/run/case_skip.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -207,6 +208,16 @@ AssertionResult bool_failure(const char* expression, const AssertionResult& resu
     }
     failure << "\nExpected: " << expected;
     return failure;
+}
+
+AssertionResult hresult_check(const char* expression, long result, bool expect_success) {
+    if ((result >= 0) == expect_success) {
+        return AssertionSuccess();
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(result) & 0xFFFFFFFFul);
+    return AssertionFailure() << "Expected: (" << expression << ") "
+                              << (expect_success ? "succeeds" : "fails") << ".\n  Actual: " << hex;
 }
 
 std::string current_exception_text() {

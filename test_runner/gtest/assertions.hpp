@@ -162,6 +162,9 @@ AssertionResult cmp_near(const char* le, const char* re, const char* tolerance_e
 AssertionResult bool_failure(const char* expression, const AssertionResult& result,
                              const char* actual, const char* expected);
 
+// Whether an HRESULT (a long: negative means failed) is what the check expects.
+AssertionResult hresult_check(const char* expression, long result, bool expect_success);
+
 // The type and what() of the exception being handled, for "it throws ..." texts.
 std::string current_exception_text();
 bool current_exception_is_runner_control();

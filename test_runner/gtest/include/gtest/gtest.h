@@ -262,6 +262,18 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
 #define ASSERT_PRED_FORMAT3(format, v1, v2, v3)                                                    \
     GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, v1, v2, v3))
 
+#if defined(_WIN32)
+// HRESULT checks: a result succeeds when it is not negative.
+#define EXPECT_HRESULT_SUCCEEDED(expression)                                                       \
+    GTEST_DETAIL_NONFATAL(::testing::detail::hresult_check(#expression, (expression), true))
+#define EXPECT_HRESULT_FAILED(expression)                                                          \
+    GTEST_DETAIL_NONFATAL(::testing::detail::hresult_check(#expression, (expression), false))
+#define ASSERT_HRESULT_SUCCEEDED(expression)                                                       \
+    GTEST_DETAIL_FATAL(::testing::detail::hresult_check(#expression, (expression), true))
+#define ASSERT_HRESULT_FAILED(expression)                                                          \
+    GTEST_DETAIL_FATAL(::testing::detail::hresult_check(#expression, (expression), false))
+#endif
+
 // A fatal failure ends the whole case here (it unwinds), so the statement either returns
 // without one or never returns.
 #define EXPECT_NO_FATAL_FAILURE(statement)                                                         \
