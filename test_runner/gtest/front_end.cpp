@@ -64,7 +64,12 @@ void FrontEnd::set_up_environments_once() {
     if (environments_set_up_.load(std::memory_order_relaxed)) {
         return;
     }
-    environments_set_up_.store(true, std::memory_order_release);
+    // Marked done only once the set-ups returned (or one failed): until then the other cases
+    // wait on the lock.
+    struct MarkDone {
+        std::atomic<bool>& done;
+        ~MarkDone() { done.store(true, std::memory_order_release); }
+    } mark_done{environments_set_up_};
     for (const auto& environment : environments_) {
         environment->SetUp();
         ++environments_to_tear_down_;
