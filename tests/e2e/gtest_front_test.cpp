@@ -17,7 +17,7 @@ const std::string all_tear_downs =
 
 // One worker: the order of the lines is the order of the names.
 const std::string every_check = R"golden(
-running 64 tests
+running 67 tests
 test All::Grid::Runs::0 ... ok
 test All::Grid::Runs::1 ... ok
 test All::Grid::Runs::2 ... ok
@@ -28,6 +28,9 @@ test Builtin::Sized::1::AtLeastOneByte ... ok
 test Builtin::Sized::1::AtMostFour ... FAILED
 test Counter::FailsAndTearsDown ... FAILED
 test Counter::StartsAtOne ... ok
+test Environment::IsSetUpBeforeTheFirstCase ... ok
+test Environment::IsSetUpBeforeTheSecondCase ... ok
+test Environment::IsSetUpBeforeTheThirdCase ... ok
 test Fails::AddFailureAt ... FAILED
 test Fails::AnyThrow ... FAILED
 test Fails::AssertInHelperEndsTheCase ... FAILED
@@ -87,11 +90,11 @@ failures:
 
 ---- Builtin::Sized::1::AtMostFour stdout ----
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:231:35:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:236:35:
 Expected: (sizeof(TypeParam)) <= (4u), actual: 8 vs 4
 note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:234:12:
+thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:239:12:
 1 check failed
 
 ---- Counter::FailsAndTearsDown stdout ----
@@ -99,7 +102,7 @@ Counter suite set up
 set up
 body of FailsAndTearsDown
 
-thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:196:5:
+thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:201:5:
 Expected equality of these values:
   count_
     Which is: 1
@@ -112,12 +115,12 @@ thread 'Fails::AddFailureAt' (<TID>) panicked at elsewhere.cpp:7:1:
 Failed
 reported there
 
-thread 'Fails::AddFailureAt' (<TID>) panicked at tests/gtest_front/checks.cpp:109:6:
+thread 'Fails::AddFailureAt' (<TID>) panicked at tests/gtest_front/checks.cpp:114:6:
 1 check failed
 
 ---- Fails::AnyThrow stdout ----
 
-thread 'Fails::AnyThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:103:25:
+thread 'Fails::AnyThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:108:25:
 Expected: checked(1) throws an exception.
   Actual: it doesn't.
 
@@ -129,7 +132,7 @@ from a helper
 
 ---- Fails::DoubleEq stdout ----
 
-thread 'Fails::DoubleEq' (<TID>) panicked at tests/gtest_front/checks.cpp:99:25:
+thread 'Fails::DoubleEq' (<TID>) panicked at tests/gtest_front/checks.cpp:104:25:
 Expected equality of these values:
   0.1 + 0.2
     Which is: 0.30000000000000004
@@ -137,7 +140,7 @@ Expected equality of these values:
 
 ---- Fails::Eq stdout ----
 
-thread 'Fails::Eq' (<TID>) panicked at tests/gtest_front/checks.cpp:67:5:
+thread 'Fails::Eq' (<TID>) panicked at tests/gtest_front/checks.cpp:72:5:
 Expected equality of these values:
   answer
     Which is: 41
@@ -145,7 +148,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsOperatorOutput stdout ----
 
-thread 'Fails::EqShowsOperatorOutput' (<TID>) panicked at tests/gtest_front/checks.cpp:80:5:
+thread 'Fails::EqShowsOperatorOutput' (<TID>) panicked at tests/gtest_front/checks.cpp:85:5:
 Expected equality of these values:
   got
     Which is: (1, 2)
@@ -154,7 +157,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsPrintTo stdout ----
 
-thread 'Fails::EqShowsPrintTo' (<TID>) panicked at tests/gtest_front/checks.cpp:85:5:
+thread 'Fails::EqShowsPrintTo' (<TID>) panicked at tests/gtest_front/checks.cpp:90:5:
 Expected equality of these values:
   got
     Which is: 20.5 C
@@ -163,7 +166,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsTextsAndCharacters stdout ----
 
-thread 'Fails::EqShowsTextsAndCharacters' (<TID>) panicked at tests/gtest_front/checks.cpp:89:5:
+thread 'Fails::EqShowsTextsAndCharacters' (<TID>) panicked at tests/gtest_front/checks.cpp:94:5:
 Expected equality of these values:
   name
     Which is: "tab\there"
@@ -172,42 +175,42 @@ and 'x' is 'x' (120, 0x78)
 
 ---- Fails::ExpectGoesOn stdout ----
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:112:9:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:117:9:
 Value of: is_even(row)
   Actual: false
 Expected: true
 row 1
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:112:9:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:117:9:
 Value of: is_even(row)
   Actual: false
 Expected: true
 row 3
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:114:5:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:119:5:
 Failed
 and one more
 reached the end
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:110:6:
+thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:115:6:
 3 checks failed
 
 ---- Fails::Fail stdout ----
 
-thread 'Fails::Fail' (<TID>) panicked at tests/gtest_front/checks.cpp:108:21:
+thread 'Fails::Fail' (<TID>) panicked at tests/gtest_front/checks.cpp:113:21:
 Failed
 gave up
 
 ---- Fails::False stdout ----
 
-thread 'Fails::False' (<TID>) panicked at tests/gtest_front/checks.cpp:63:22:
+thread 'Fails::False' (<TID>) panicked at tests/gtest_front/checks.cpp:68:22:
 Value of: is_even(4)
   Actual: true
 Expected: false
 
 ---- Fails::FloatEq stdout ----
 
-thread 'Fails::FloatEq' (<TID>) panicked at tests/gtest_front/checks.cpp:98:24:
+thread 'Fails::FloatEq' (<TID>) panicked at tests/gtest_front/checks.cpp:103:24:
 Expected equality of these values:
   1.0f
     Which is: 1
@@ -216,32 +219,32 @@ Expected equality of these values:
 
 ---- Fails::Ge stdout ----
 
-thread 'Fails::Ge' (<TID>) panicked at tests/gtest_front/checks.cpp:76:19:
+thread 'Fails::Ge' (<TID>) panicked at tests/gtest_front/checks.cpp:81:19:
 Expected: (2) >= (3), actual: 2 vs 3
 
 ---- Fails::Gt stdout ----
 
-thread 'Fails::Gt' (<TID>) panicked at tests/gtest_front/checks.cpp:75:19:
+thread 'Fails::Gt' (<TID>) panicked at tests/gtest_front/checks.cpp:80:19:
 Expected: (2) > (3), actual: 2 vs 3
 
 ---- Fails::Le stdout ----
 
-thread 'Fails::Le' (<TID>) panicked at tests/gtest_front/checks.cpp:74:19:
+thread 'Fails::Le' (<TID>) panicked at tests/gtest_front/checks.cpp:79:19:
 Expected: (3) <= (2), actual: 3 vs 2
 
 ---- Fails::Lt stdout ----
 
-thread 'Fails::Lt' (<TID>) panicked at tests/gtest_front/checks.cpp:73:19:
+thread 'Fails::Lt' (<TID>) panicked at tests/gtest_front/checks.cpp:78:19:
 Expected: (3) < (2), actual: 3 vs 2
 
 ---- Fails::Ne stdout ----
 
-thread 'Fails::Ne' (<TID>) panicked at tests/gtest_front/checks.cpp:71:5:
+thread 'Fails::Ne' (<TID>) panicked at tests/gtest_front/checks.cpp:76:5:
 Expected: (answer) != (42), actual: 42 vs 42
 
 ---- Fails::Near stdout ----
 
-thread 'Fails::Near' (<TID>) panicked at tests/gtest_front/checks.cpp:100:21:
+thread 'Fails::Near' (<TID>) panicked at tests/gtest_front/checks.cpp:105:21:
 The difference between 1.0 and 1.5 is 0.5, which exceeds 0.25, where
 1.0 evaluates to 1,
 1.5 evaluates to 1.5, and
@@ -249,26 +252,26 @@ The difference between 1.0 and 1.5 is 0.5, which exceeds 0.25, where
 
 ---- Fails::NoThrow stdout ----
 
-thread 'Fails::NoThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:104:24:
+thread 'Fails::NoThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:109:24:
 Expected: checked(-1) doesn't throw an exception.
   Actual: it throws std::invalid_argument with description "negative count".
 
 ---- Fails::Pred1 stdout ----
 
-thread 'Fails::Pred1' (<TID>) panicked at tests/gtest_front/checks.cpp:105:22:
+thread 'Fails::Pred1' (<TID>) panicked at tests/gtest_front/checks.cpp:110:22:
 is_even(3) evaluates to false, where
 3 evaluates to 3
 
 ---- Fails::Pred2 stdout ----
 
-thread 'Fails::Pred2' (<TID>) panicked at tests/gtest_front/checks.cpp:106:22:
+thread 'Fails::Pred2' (<TID>) panicked at tests/gtest_front/checks.cpp:111:22:
 in_order(2, 1) evaluates to false, where
 2 evaluates to 2
 1 evaluates to 1
 
 ---- Fails::Pred3 stdout ----
 
-thread 'Fails::Pred3' (<TID>) panicked at tests/gtest_front/checks.cpp:107:22:
+thread 'Fails::Pred3' (<TID>) panicked at tests/gtest_front/checks.cpp:112:22:
 sums_to(1, 2, 4) evaluates to false, where
 1 evaluates to 1
 2 evaluates to 2
@@ -276,21 +279,21 @@ sums_to(1, 2, 4) evaluates to false, where
 
 ---- Fails::ScopedTrace stdout ----
 
-thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:125:9:
+thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:130:9:
 Expected equality of these values:
   1 + 1
     Which is: 2
   3
 Google Test trace:
-tests/gtest_front/checks.cpp:124: 42
-tests/gtest_front/checks.cpp:122: outer
+tests/gtest_front/checks.cpp:129: 42
+tests/gtest_front/checks.cpp:127: outer
 
-thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:121:6:
+thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:126:6:
 1 check failed
 
 ---- Fails::StrCaseEq stdout ----
 
-thread 'Fails::StrCaseEq' (<TID>) panicked at tests/gtest_front/checks.cpp:96:26:
+thread 'Fails::StrCaseEq' (<TID>) panicked at tests/gtest_front/checks.cpp:101:26:
 Expected equality of these values:
   "Hello"
   "help"
@@ -298,12 +301,12 @@ Ignoring case
 
 ---- Fails::StrCaseNe stdout ----
 
-thread 'Fails::StrCaseNe' (<TID>) panicked at tests/gtest_front/checks.cpp:97:26:
+thread 'Fails::StrCaseNe' (<TID>) panicked at tests/gtest_front/checks.cpp:102:26:
 Expected: ("Hello") != ("hELLO") (ignoring case), actual: "Hello" vs "hELLO"
 
 ---- Fails::StrEq stdout ----
 
-thread 'Fails::StrEq' (<TID>) panicked at tests/gtest_front/checks.cpp:93:5:
+thread 'Fails::StrEq' (<TID>) panicked at tests/gtest_front/checks.cpp:98:5:
 Expected equality of these values:
   text
     Which is: "abc"
@@ -311,58 +314,58 @@ Expected equality of these values:
 
 ---- Fails::StrNe stdout ----
 
-thread 'Fails::StrNe' (<TID>) panicked at tests/gtest_front/checks.cpp:95:22:
+thread 'Fails::StrNe' (<TID>) panicked at tests/gtest_front/checks.cpp:100:22:
 Expected: ("same") != ("same"), actual: "same" vs "same"
 
 ---- Fails::SwallowedAssertStillFails stdout ----
 
-thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:131:9:
+thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:136:9:
 Expected equality of these values:
   1
   2
 
-thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:129:6:
+thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:134:6:
 1 check failed
 
 ---- Fails::Throw stdout ----
 
-thread 'Fails::Throw' (<TID>) panicked at tests/gtest_front/checks.cpp:101:22:
+thread 'Fails::Throw' (<TID>) panicked at tests/gtest_front/checks.cpp:106:22:
 Expected: checked(1) throws an exception of type std::invalid_argument.
   Actual: it throws nothing.
 
 ---- Fails::ThrowOtherType stdout ----
 
-thread 'Fails::ThrowOtherType' (<TID>) panicked at tests/gtest_front/checks.cpp:102:31:
+thread 'Fails::ThrowOtherType' (<TID>) panicked at tests/gtest_front/checks.cpp:107:31:
 Expected: checked(-1) throws an exception of type std::out_of_range.
   Actual: it throws std::invalid_argument with description "negative count".
 
 ---- Fails::ThrowsOutOfTheBody stdout ----
 
-thread 'Fails::ThrowsOutOfTheBody' (<TID>) panicked at tests/gtest_front/checks.cpp:128:6:
+thread 'Fails::ThrowsOutOfTheBody' (<TID>) panicked at tests/gtest_front/checks.cpp:133:6:
 uncaught exception of type std::invalid_argument: negative count
 
 ---- Fails::True stdout ----
 
-thread 'Fails::True' (<TID>) panicked at tests/gtest_front/checks.cpp:61:5:
+thread 'Fails::True' (<TID>) panicked at tests/gtest_front/checks.cpp:66:5:
 Value of: ready
   Actual: false
 Expected: true
 
 ---- Fails::TrueShowsTheAssertionResult stdout ----
 
-thread 'Fails::TrueShowsTheAssertionResult' (<TID>) panicked at tests/gtest_front/checks.cpp:64:44:
+thread 'Fails::TrueShowsTheAssertionResult' (<TID>) panicked at tests/gtest_front/checks.cpp:69:44:
 Value of: is_small(12)
   Actual: false (12 is not small)
 Expected: true
 
 ---- Small::Parity::IsEven::1 stdout ----
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:200:26:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:205:26:
 Value of: is_even(GetParam())
   Actual: false
 Expected: true
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:200:8:
+thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:205:8:
 1 check failed
 
 
@@ -404,7 +407,7 @@ failures:
     Fails::TrueShowsTheAssertionResult
     Small::Parity::IsEven::1
 
-test result: FAILED. 24 passed; 36 failed; 4 ignored; 0 measured; 0 filtered out; finished in <T>s
+test result: FAILED. 27 passed; 36 failed; 4 ignored; 0 measured; 0 filtered out; finished in <T>s
 
 )golden";
 
@@ -488,9 +491,10 @@ TEST(GtestFront, JunitClassIsTheSuiteAndTheNameTheRest) {
     EXPECT_EQ(run.err, tear_downs);
 }
 
-TEST(GtestFront, SuiteSetUpRunsOnceBeforeItsCasesUnderParallelRuns) {
-    const auto run = e2e::run_suite(suite, {"--gtest_filter=Shared.*", "--test-threads", "6"});
-    EXPECT_NE(run.out.find("test result: ok. 6 passed; 0 failed"), std::string::npos) << run.out;
+TEST(GtestFront, SuiteAndEnvironmentSetUpsRunOnceBeforeTheirCasesUnderParallelRuns) {
+    const auto run =
+        e2e::run_suite(suite, {"--gtest_filter=Shared.*:Environment.*", "--test-threads", "9"});
+    EXPECT_NE(run.out.find("test result: ok. 9 passed; 0 failed"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "Shared suite set up 1 time(s)\nenvironment torn down\n");
     EXPECT_EQ(run.status, 0);
 }

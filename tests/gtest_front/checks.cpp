@@ -49,7 +49,12 @@ void check_positive(int n) { ASSERT_GT(n, 0) << "from a helper"; }
 
 class Announcing : public testing::Environment {
 public:
-    void SetUp() override { std::cout << "environment set up\n"; }
+    void SetUp() override {
+        std::cout << "environment set up\n";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ready = true;
+    }
+    static inline std::atomic<bool> ready = false;
     void TearDown() override { std::cout << "environment torn down\n"; }
 };
 testing::Environment* const announcing = testing::AddGlobalTestEnvironment(new Announcing);
@@ -253,3 +258,6 @@ TEST_F(Shared, C) { EXPECT_TRUE(ready); }
 TEST_F(Shared, D) { EXPECT_TRUE(ready); }
 TEST_F(Shared, E) { EXPECT_TRUE(ready); }
 TEST_F(Shared, F) { EXPECT_TRUE(ready); }
+TEST(Environment, IsSetUpBeforeTheFirstCase) { EXPECT_TRUE(Announcing::ready); }
+TEST(Environment, IsSetUpBeforeTheSecondCase) { EXPECT_TRUE(Announcing::ready); }
+TEST(Environment, IsSetUpBeforeTheThirdCase) { EXPECT_TRUE(Announcing::ready); }
