@@ -39,6 +39,9 @@ std::vector<std::string> main_arguments(int argc, const char* const* argv);
 // The value of an environment variable, or nothing when it is unset or not valid text.
 std::optional<std::string> env_text(const char* name);
 
+// Sets an environment variable of the process (before the run starts: not thread-safe).
+void set_env_text(const char* name, const std::string& value);
+
 // The user's home directory: USERPROFILE, else the system's profile directory (Windows) or
 // HOME (elsewhere).
 std::optional<std::string> home_directory();

@@ -122,6 +122,10 @@ std::optional<std::string> env_text(const char* name) {
     return std::string(value);
 }
 
+void set_env_text(const char* name, const std::string& value) {
+    (void)::setenv(name, value.c_str(), 1);
+}
+
 std::optional<std::string> home_directory() {
     if (auto profile = env_text("USERPROFILE")) {
         return profile;

@@ -328,6 +328,14 @@ std::optional<std::string> env_text(const char* name) {
     }
 }
 
+void set_env_text(const char* name, const std::string& value) {
+    const auto wide_name = widen(name);
+    const auto wide_value = widen(value);
+    if (wide_name && wide_value) {
+        (void)::SetEnvironmentVariableW(wide_name->c_str(), wide_value->c_str());
+    }
+}
+
 std::optional<std::string> home_directory() {
     if (auto profile = env_text("USERPROFILE")) {
         return profile;

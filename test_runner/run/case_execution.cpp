@@ -2,6 +2,7 @@
 
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/crash_report.hpp"
+#include "test_runner/run/case_skip.hpp"
 #include "test_runner/run/debug_text.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/panic.hpp"
@@ -57,12 +58,13 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
     std::optional<PanicPayload> payload;
     std::optional<Duration> exec_time;
     std::uint64_t failed_checks = 0;
+    std::optional<std::string_view> skip_reason;
     {
         const CaptureScope scope(buffer);
         const ThreadFailuresScope failure_scope(thread_failures);
         const RunningCaseScope running(case_id, descriptor.name, thread_failures.get());
         const auto start = std::chrono::steady_clock::now();
-        payload = call_entry(descriptor);
+        payload = call_entry(descriptor, &skip_reason);
         if (settings.timing) {
             exec_time =
                 std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
@@ -84,8 +86,17 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
     TestOutcome outcome = failed_checks > 0
                               ? TestOutcome::failed()
                               : classify(descriptor, payload, settings.timing, exec_time);
+    // A skipped case counts as ignored, its reason as the ignore message, unless it failed.
+    TestDescriptor reported = descriptor;
+    if (skip_reason && !outcome.is_failure()) {
+        outcome = TestOutcome::ignored();
+        exec_time.reset();
+        if (!skip_reason->empty()) {
+            reported.ignore_message = *skip_reason;
+        }
+    }
     std::string output = buffer ? buffer->take() : std::string();
-    results.send(CaseResult{case_id, descriptor, std::move(outcome), exec_time, std::move(output)});
+    results.send(CaseResult{case_id, reported, std::move(outcome), exec_time, std::move(output)});
 }
 
 } // namespace
@@ -123,7 +134,8 @@ TestOutcome classify(const TestDescriptor& descriptor, const std::optional<Panic
                                             location_suffix(descriptor));
 }
 
-std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor) {
+std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor,
+                                       std::optional<std::string_view>* skip_reason) {
     try {
         CaseReturn returned =
             descriptor.body != nullptr ? descriptor.body->run() : descriptor.entry();
@@ -134,6 +146,11 @@ std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor) {
                 write_case_output("Error: " + returned.error() + "\n");
             }
             return PanicPayload{std::move(returned.error()), "std::string"};
+        }
+        return std::nullopt;
+    } catch (const CaseSkipped& skipped) {
+        if (skip_reason != nullptr) {
+            *skip_reason = skipped.message();
         }
         return std::nullopt;
     } catch (...) {

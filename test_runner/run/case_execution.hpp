@@ -21,8 +21,10 @@ TestOutcome classify(const TestDescriptor& descriptor, const std::optional<Panic
                      const std::optional<TimingOptions>& timing, std::optional<Duration> exec_time);
 
 // Calls the entry; a panic, any other exception or a returned failure text becomes a payload.
-// Exceptions other than panics get their failure report written here.
-std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor);
+// Exceptions other than panics get their failure report written here. A case that ends by
+// CaseSkipped returns no payload and, when asked, its skip reason.
+std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor,
+                                       std::optional<std::string_view>* skip_reason = nullptr);
 
 struct LaunchSettings {
     bool no_capture = false;

@@ -3,6 +3,7 @@
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/case_execution.hpp"
 #include "test_runner/run/results_channel.hpp"
+#include "test_runner/run/run_end.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/sharding.hpp"
 
@@ -272,12 +273,14 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
     if (!ran) {
         return std::unexpected(ran.error());
     }
+    // A fail-fast stop may leave cases running: the run-end hooks would race with them.
+    const bool hooks_succeeded = options.fail_fast && summary.failed > 0 ? true : run_end_hooks();
     summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
     auto finished = reporter.run_finished(summary);
     if (!finished) {
         return std::unexpected(finished.error());
     }
-    return *finished;
+    return *finished && hooks_succeeded;
 }
 
 } // namespace test_runner

@@ -52,6 +52,22 @@ if(NOT last_output MATCHES "100% tests passed, 0 tests failed out of 1\n")
   message(FATAL_ERROR "ctest -R did not run exactly one case:\n${last_output}")
 endif()
 
+# A GoogleTest suite on test_runner::gtest_main, discovered by ctest under this runner's names.
+string(REPLACE "examples/minimal_suite" "examples/gtest_suite" gtest_args "${example_args}")
+string(REPLACE "${WORK_DIR}/example" "${WORK_DIR}/gtest_example" gtest_args "${gtest_args}")
+run(${CMAKE_COMMAND} ${gtest_args})
+run(${CMAKE_COMMAND} --build "${WORK_DIR}/gtest_example")
+run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK_DIR}/gtest_example" --output-on-failure)
+foreach(name Math::Adds Stack::StartsWithOneItem Words::Lengths::AreShort::0
+             Words::Lengths::AreShort::1)
+  if(NOT last_output MATCHES "Test +#[0-9]+: ${name} [.]+ +Passed")
+    message(FATAL_ERROR "ctest did not pass ${name}:\n${last_output}")
+  endif()
+endforeach()
+if(NOT last_output MATCHES "Stack::DISABLED_NotReadyYet [.]+[*]+Not Run \\(Disabled\\)")
+  message(FATAL_ERROR "the DISABLED_ case is not disabled:\n${last_output}")
+endif()
+
 if(NOT MODE STREQUAL "installed")
   return()
 endif()

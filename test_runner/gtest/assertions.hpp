@@ -1,0 +1,245 @@
+#pragma once
+
+// The checks of the GoogleTest front end: the result of one check, the comparisons with
+// GoogleTest's wording of their failures, and the object that reports a failed check once the
+// streamed message is complete.
+
+#include "test_runner/gtest/printing.hpp"
+
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <source_location>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+namespace testing {
+
+// A check's verdict with the text that explains a failure.
+class AssertionResult {
+public:
+    explicit AssertionResult(bool success) : success_(success) {}
+    template <class T>
+    requires(!std::is_convertible_v<T, AssertionResult> && !std::is_same_v<T, bool> &&
+             requires(const T& value) {
+                 static_cast<bool>(value);
+             }) explicit AssertionResult(const T& success)
+        : success_(static_cast<bool>(success)) {}
+
+    explicit operator bool() const { return success_; }
+    AssertionResult operator!() const {
+        AssertionResult negated(!success_);
+        negated.message_ = message_;
+        return negated;
+    }
+    const char* message() const { return message_.c_str(); }
+    const char* failure_message() const { return message(); }
+
+    template <class T> AssertionResult& operator<<(const T& value) {
+        message_ += (Message() << value).GetString();
+        return *this;
+    }
+
+private:
+    bool success_;
+    std::string message_;
+};
+
+inline AssertionResult AssertionSuccess() { return AssertionResult(true); }
+inline AssertionResult AssertionFailure() { return AssertionResult(false); }
+inline AssertionResult AssertionFailure(const Message& message) {
+    return AssertionFailure() << message;
+}
+
+// Adds "file:line: message" to the failure reports of the checks in its scope on its thread.
+class ScopedTrace {
+public:
+    template <class T>
+    ScopedTrace(const char* file, int line, const T& message)
+        : ScopedTrace(file, line, (Message() << message).GetString()) {}
+    ScopedTrace(const char* file, int line, const std::string& message);
+    ~ScopedTrace();
+    ScopedTrace(const ScopedTrace&) = delete;
+    ScopedTrace& operator=(const ScopedTrace&) = delete;
+
+private:
+    std::string line_;
+    const ScopedTrace* outer_;
+    friend std::string trace_text();
+    friend struct TraceAccess;
+};
+
+namespace detail {
+
+enum class FailureKind : std::uint8_t { NonFatal, Fatal, Success, Skip };
+
+// Reports a check's outcome when the streamed message is assigned to it: a non-fatal failure
+// lets the case go on, a fatal one ends it by a panic, a skip ends it as ignored.
+class Failure {
+public:
+    Failure(FailureKind kind, const char* text,
+            std::source_location where = std::source_location::current())
+        : kind_(kind), text_(text), file_(where.file_name()), line_(where.line()),
+          column_(where.column()) {}
+    Failure(FailureKind kind, const char* text, const char* file, int line)
+        : kind_(kind), text_(text), file_(file), line_(static_cast<std::uint32_t>(line)),
+          column_(1) {}
+
+    void operator=(const Message& message) const;
+
+private:
+    FailureKind kind_;
+    const char* text_;
+    const char* file_;
+    std::uint32_t line_;
+    std::uint32_t column_;
+};
+
+AssertionResult eq_failure(const char* left_expression, const char* right_expression,
+                           const std::string& left_value, const std::string& right_value,
+                           bool ignoring_case);
+AssertionResult comparison_failure(const char* left_expression, const char* right_expression,
+                                   const char* op, const std::string& left_value,
+                                   const std::string& right_value);
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+#endif
+// The failure paths are cold and out of line: a check that passes costs its comparison.
+template <class L, class R>
+[[gnu::noinline, gnu::cold]] AssertionResult eq_failure_of(const char* le, const char* re,
+                                                           const L& left, const R& right) {
+    return eq_failure(le, re, PrintToString(left), PrintToString(right), false);
+}
+template <class L, class R>
+[[gnu::noinline, gnu::cold]] AssertionResult comparison_failure_of(const char* le, const char* re,
+                                                                   const char* op, const L& left,
+                                                                   const R& right) {
+    return comparison_failure(le, re, op, PrintToString(left), PrintToString(right));
+}
+
+template <class L, class R>
+AssertionResult cmp_eq(const char* le, const char* re, const L& left, const R& right) {
+    if (left == right) {
+        return AssertionSuccess();
+    }
+    return eq_failure_of(le, re, left, right);
+}
+
+#define GTEST_DETAIL_COMPARISON(name, op)                                                          \
+    template <class L, class R>                                                                    \
+    AssertionResult name(const char* le, const char* re, const L& left, const R& right) {          \
+        if (left op right) {                                                                       \
+            return AssertionSuccess();                                                             \
+        }                                                                                          \
+        return comparison_failure_of(le, re, #op, left, right);                                    \
+    }
+GTEST_DETAIL_COMPARISON(cmp_ne, !=)
+GTEST_DETAIL_COMPARISON(cmp_lt, <)
+GTEST_DETAIL_COMPARISON(cmp_le, <=)
+GTEST_DETAIL_COMPARISON(cmp_gt, >)
+GTEST_DETAIL_COMPARISON(cmp_ge, >=)
+#undef GTEST_DETAIL_COMPARISON
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+AssertionResult cmp_str_eq(const char* le, const char* re, const char* left, const char* right);
+AssertionResult cmp_str_ne(const char* le, const char* re, const char* left, const char* right);
+AssertionResult cmp_str_case_eq(const char* le, const char* re, const char* left,
+                                const char* right);
+AssertionResult cmp_str_case_ne(const char* le, const char* re, const char* left,
+                                const char* right);
+// Within 4 units in the last place, as GoogleTest compares floating-point values.
+AssertionResult cmp_float_eq(const char* le, const char* re, float left, float right);
+AssertionResult cmp_double_eq(const char* le, const char* re, double left, double right);
+AssertionResult cmp_near(const char* le, const char* re, const char* tolerance_expression,
+                         double left, double right, double tolerance);
+
+AssertionResult bool_failure(const char* expression, const AssertionResult& result,
+                             const char* actual, const char* expected);
+
+// Whether an HRESULT (a long: negative means failed) is what the check expects.
+AssertionResult hresult_check(const char* expression, long result, bool expect_success);
+
+// The type and what() of the exception being handled, for "it throws ..." texts.
+std::string current_exception_text();
+bool current_exception_is_runner_control();
+
+template <class E, class F>
+AssertionResult throws_type(F&& statement, const char* statement_text, const char* type_text) {
+    try {
+        statement();
+    } catch (const E&) {
+        return AssertionSuccess();
+    } catch (...) {
+        if (current_exception_is_runner_control()) {
+            throw;
+        }
+        return AssertionFailure() << "Expected: " << statement_text
+                                  << " throws an exception of type " << type_text
+                                  << ".\n  Actual: it throws " << current_exception_text() << ".";
+    }
+    return AssertionFailure() << "Expected: " << statement_text << " throws an exception of type "
+                              << type_text << ".\n  Actual: it throws nothing.";
+}
+
+template <class F> AssertionResult throws_any(F&& statement, const char* statement_text) {
+    try {
+        statement();
+    } catch (...) {
+        if (current_exception_is_runner_control()) {
+            throw;
+        }
+        return AssertionSuccess();
+    }
+    return AssertionFailure() << "Expected: " << statement_text
+                              << " throws an exception.\n  Actual: it doesn't.";
+}
+
+template <class F> AssertionResult throws_nothing(F&& statement, const char* statement_text) {
+    try {
+        statement();
+    } catch (...) {
+        if (current_exception_is_runner_control()) {
+            throw;
+        }
+        return AssertionFailure() << "Expected: " << statement_text
+                                  << " doesn't throw an exception.\n  Actual: it throws "
+                                  << current_exception_text() << ".";
+    }
+    return AssertionSuccess();
+}
+
+template <class P, class... V>
+AssertionResult predicate(const char* predicate_text,
+                          std::initializer_list<const char*> expressions, const P& pred,
+                          const V&... values) {
+    if (pred(values...)) {
+        return AssertionSuccess();
+    }
+    AssertionResult failure = AssertionFailure();
+    failure << predicate_text << "(";
+    const char* separator = "";
+    for (const char* expression : expressions) {
+        failure << separator << expression;
+        separator = ", ";
+    }
+    failure << ") evaluates to false, where";
+    const char* const* expression = expressions.begin();
+    ((failure << "\n" << *expression++ << " evaluates to " << PrintToString(values)), ...);
+    return failure;
+}
+
+} // namespace detail
+
+// GoogleTest's predicate-formatter helpers for floating-point values.
+AssertionResult FloatLE(const char* left_expression, const char* right_expression, float left,
+                        float right);
+AssertionResult DoubleLE(const char* left_expression, const char* right_expression, double left,
+                         double right);
+
+} // namespace testing

@@ -1,0 +1,207 @@
+#include "test_runner/gtest/flags.hpp"
+
+#include "test_runner/gtest/front_end.hpp"
+#include "test_runner/platform/platform.hpp"
+#include "test_runner/run/capture.hpp"
+
+#include <cstring>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+namespace testing {
+
+namespace {
+
+bool flag_bool(std::string_view value) {
+    return value.empty() || !(value == "0" || value == "f" || value == "F" || value == "false");
+}
+
+std::int32_t flag_int(std::string_view value) {
+    std::int32_t number = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+// The JUnit document goes where the build-and-test engine's report variable points.
+void apply_output(std::string_view value, std::string& ignored) {
+    FLAGS_gtest_output = std::string(value);
+    if (value == "xml") {
+        test_runner::platform::set_env_text("XML_OUTPUT_FILE", "test_detail.xml");
+    } else if (value.starts_with("xml:")) {
+        std::string path(value.substr(4));
+        if (path.empty() || path.back() == '/' || path.back() == '\\') {
+            path += "test_detail.xml";
+        }
+        test_runner::platform::set_env_text("XML_OUTPUT_FILE", path);
+    } else {
+        ignored +=
+            std::string(ignored.empty() ? "" : ", ") + "--gtest_output=" + std::string(value);
+    }
+}
+
+// Applies one GoogleTest flag; false when the runner has no equivalent of it.
+bool apply_flag(std::string_view name, std::string_view value, bool has_value,
+                std::string& ignored) {
+    if (name == "filter") {
+        FLAGS_gtest_filter = std::string(value);
+    } else if (name == "output") {
+        apply_output(value, ignored);
+    } else if (name == "color") {
+        FLAGS_gtest_color = std::string(value);
+    } else if (name == "also_run_disabled_tests") {
+        FLAGS_gtest_also_run_disabled_tests = flag_bool(value);
+    } else if (name == "list_tests") {
+        FLAGS_gtest_list_tests = flag_bool(value);
+    } else if (name == "fail_fast") {
+        FLAGS_gtest_fail_fast = flag_bool(value);
+    } else {
+        if (name == "brief") {
+            FLAGS_gtest_brief = flag_bool(value);
+        } else if (name == "print_time") {
+            FLAGS_gtest_print_time = flag_bool(value);
+        } else if (name == "shuffle") {
+            FLAGS_gtest_shuffle = flag_bool(value);
+        } else if (name == "repeat") {
+            FLAGS_gtest_repeat = flag_int(value);
+        } else if (name == "random_seed") {
+            FLAGS_gtest_random_seed = flag_int(value);
+        }
+        ignored += std::string(ignored.empty() ? "" : ", ") + "--gtest_" + std::string(name) +
+                   (has_value ? "=" + std::string(value) : std::string());
+        return false;
+    }
+    return true;
+}
+
+// "--gtest_name=value", "-gtest_name" or "/gtest_name": the name and the value.
+bool split_flag(std::string_view argument, std::string_view& name, std::string_view& value,
+                bool& has_value) {
+    for (const std::string_view prefix : {"--gtest_", "-gtest_", "/gtest_"}) {
+        if (argument.starts_with(prefix)) {
+            argument.remove_prefix(prefix.size());
+            const auto equals = argument.find('=');
+            has_value = equals != std::string_view::npos;
+            name = argument.substr(0, equals);
+            value = has_value ? argument.substr(equals + 1) : std::string_view{};
+            return true;
+        }
+    }
+    return false;
+}
+
+// A glob: '*' any run of characters, '?' one character.
+bool glob_matches(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+bool any_glob_matches(std::string_view patterns, std::string_view name) {
+    while (true) {
+        const auto colon = patterns.find(':');
+        if (glob_matches(patterns.substr(0, colon), name)) {
+            return true;
+        }
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        patterns.remove_prefix(colon + 1);
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+// GoogleTest's filter: positive globs, then after a '-' negative ones, each list ':'-separated.
+bool filter_matches(const std::string& pattern, const std::string& name) {
+    const std::string_view whole(pattern);
+    const auto dash = whole.find('-');
+    std::string_view positive = whole.substr(0, dash);
+    const std::string_view negative =
+        dash == std::string_view::npos ? std::string_view{} : whole.substr(dash + 1);
+    if (positive.empty()) {
+        positive = "*";
+    }
+    return any_glob_matches(positive, name) &&
+           (negative.empty() || !any_glob_matches(negative, name));
+}
+
+} // namespace detail
+
+void InitGoogleTest(int* argc, char** argv) {
+    // The warning below goes out like the runner's own text (on Windows: no "\r\n").
+    test_runner::install_output_redirection();
+    std::vector<std::string> kept;
+    std::string ignored;
+    int out = 0;
+    for (int i = 0; i < *argc; ++i) {
+        const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
+        std::string_view name;
+        std::string_view value;
+        bool has_value = false;
+        if (i > 0 && split_flag(argument, name, value, has_value)) {
+            (void)apply_flag(name, value, has_value, ignored);
+            continue;
+        }
+        kept.emplace_back(argument);
+        argv[out++] = argv[i];
+    }
+    if (out < *argc) {
+        argv[out] = nullptr;
+    }
+    *argc = out;
+    if (!ignored.empty()) {
+        std::cerr << "warning: GoogleTest flags without an equivalent here are ignored: " << ignored
+                  << "\n";
+    }
+    detail::front_end().set_arguments(std::move(kept));
+}
+
+void InitGoogleTest() {
+    if (auto arguments = test_runner::platform::process_arguments()) {
+        std::vector<char*> argv;
+        for (std::string& argument : *arguments) {
+            argv.push_back(argument.data());
+        }
+        int argc = static_cast<int>(argv.size());
+        InitGoogleTest(&argc, argv.data());
+    }
+}
+
+std::string TempDir() {
+    for (const char* name : {"TEST_TMPDIR", "TMPDIR", "TEMP", "TMP"}) {
+        if (auto value = test_runner::platform::env_text(name); value && !value->empty()) {
+            const char last = value->back();
+            return last == '/' || last == '\\' ? *value : *value + "/";
+        }
+    }
+    return "/tmp/";
+}
+
+} // namespace testing

@@ -1,0 +1,50 @@
+#pragma once
+
+// The front end's own record of a process: the GoogleTest cases it registered (with their
+// GoogleTest names, for --gtest_filter), the registrations that wait for RUN_ALL_TESTS, the
+// environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
+
+#include "test_runner/gtest/test_case.hpp"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace testing::detail {
+
+class FrontEnd {
+public:
+    void add_case(test_runner::TestDescriptor descriptor, std::string name,
+                  std::unique_ptr<FixtureCase> body);
+    void add_deferred(void (*registration)());
+    void add_environment(Environment* environment);
+    // Called under the suite's lock when its set-up runs, so that the run's end tears it down.
+    void suite_set_up(SuiteState& suite);
+    // Sets the environments up before the first case that runs (on its thread, so a failure
+    // fails that case); the others wait for it.
+    void set_up_environments_once();
+
+    void set_arguments(std::vector<std::string> arguments);
+    int run();
+
+private:
+    bool tear_down();
+    bool tear_down_into(const test_runner::CaptureTarget& buffer);
+
+    std::vector<void (*)()> deferred_;
+    std::vector<std::unique_ptr<Environment>> environments_;
+    std::atomic<bool> environments_set_up_{false};
+    std::mutex environment_mutex_;
+    std::size_t environments_to_tear_down_ = 0;
+    std::mutex set_up_mutex_;
+    std::vector<SuiteState*> set_up_suites_;
+    std::vector<std::string> arguments_;
+    bool has_arguments_ = false;
+};
+
+FrontEnd& front_end();
+
+} // namespace testing::detail

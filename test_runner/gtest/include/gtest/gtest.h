@@ -1,0 +1,344 @@
+#pragma once
+
+// GoogleTest's interface on this runner: a suite written for GoogleTest compiles unchanged
+// against it and runs here (parallel cases, per-case capture, this runner's reports).
+// Not provided: gMock, death tests, the event-listener API.
+
+// clang-format off
+#if defined(GOOGLETEST_INCLUDE_GTEST_GTEST_H_) || defined(GTEST_INCLUDE_GTEST_GTEST_H_)
+#error "the real GoogleTest's gtest/gtest.h is already included: link either GTest::gtest or test_runner::gtest, not both"
+#endif
+// clang-format on
+#define TEST_RUNNER_GTEST_GTEST_H_ 1
+
+#include "test_runner/gtest/assertions.hpp"
+#include "test_runner/gtest/captured_output.hpp"
+#include "test_runner/gtest/flags.hpp"
+#include "test_runner/gtest/parameters.hpp"
+#include "test_runner/gtest/printing.hpp"
+#include "test_runner/gtest/test_case.hpp"
+#include "test_runner/gtest/typed_tests.hpp"
+
+#include <source_location>
+
+// Runs every registered case: see testing::UnitTest::Run.
+inline int RUN_ALL_TESTS() { return ::testing::UnitTest::GetInstance()->Run(); }
+
+namespace testing {
+template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
+    static_assert(std::is_same_v<T1, T2>, "T1 and T2 are not the same type");
+    return true;
+}
+} // namespace testing
+
+#define GTEST_DETAIL_CONCAT_(a, b) a##b
+#define GTEST_DETAIL_CONCAT(a, b) GTEST_DETAIL_CONCAT_(a, b)
+
+// `if (x) EXPECT_...; else ...` keeps its meaning.
+#define GTEST_DETAIL_BLOCKER                                                                       \
+    switch (0)                                                                                     \
+    case 0:                                                                                        \
+    default:
+
+#define GTEST_DETAIL_CHECK(result_expression, kind)                                                \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (const ::testing::AssertionResult gtest_ar = (result_expression)) {                         \
+    } else                                                                                         \
+        ::testing::detail::Failure(::testing::detail::FailureKind::kind, gtest_ar.message()) =     \
+            ::testing::Message()
+
+#define GTEST_DETAIL_NONFATAL(result) GTEST_DETAIL_CHECK(result, NonFatal)
+#define GTEST_DETAIL_FATAL(result) GTEST_DETAIL_CHECK(result, Fatal)
+
+// ---- cases ----
+#define GTEST_DETAIL_CLASS(suite, name) suite##_##name##_Test
+
+#define GTEST_DETAIL_TEST(suite, name, parent)                                                     \
+    static_assert(sizeof(#suite) > 1, "test suite name must not be empty");                        \
+    static_assert(sizeof(#name) > 1, "test name must not be empty");                               \
+    class GTEST_DETAIL_CLASS(suite, name) : public parent {                                        \
+    public:                                                                                        \
+        GTEST_DETAIL_CLASS(suite, name)() = default;                                               \
+                                                                                                   \
+    private:                                                                                       \
+        void TestBody() override;                                                                  \
+        static const bool gtest_registered_;                                                       \
+    };                                                                                             \
+    const bool GTEST_DETAIL_CLASS(suite, name)::gtest_registered_ =                                \
+        ::testing::detail::register_test<parent, GTEST_DETAIL_CLASS(suite, name)>(                 \
+            #suite, #name, std::source_location::current());                                       \
+    void GTEST_DETAIL_CLASS(suite, name)::TestBody()
+
+#define GTEST_TEST(suite, name) GTEST_DETAIL_TEST(suite, name, ::testing::Test)
+#define TEST(suite, name) GTEST_TEST(suite, name)
+#define TEST_F(fixture, name) GTEST_DETAIL_TEST(fixture, name, fixture)
+
+#define TEST_P(suite, name)                                                                        \
+    class GTEST_DETAIL_CLASS(suite, name) : public suite {                                         \
+    public:                                                                                        \
+        GTEST_DETAIL_CLASS(suite, name)() = default;                                               \
+                                                                                                   \
+    private:                                                                                       \
+        void TestBody() override;                                                                  \
+        static const bool gtest_registered_;                                                       \
+    };                                                                                             \
+    const bool GTEST_DETAIL_CLASS(suite, name)::gtest_registered_ =                                \
+        ::testing::detail::ParamSuite<suite>::get(#suite).add_pattern(                             \
+            #name, &::testing::detail::make_test<GTEST_DETAIL_CLASS(suite, name)>,                 \
+            std::source_location::current());                                                      \
+    void GTEST_DETAIL_CLASS(suite, name)::TestBody()
+
+#define INSTANTIATE_TEST_SUITE_P(prefix, suite, ...)                                               \
+    static const bool GTEST_DETAIL_CONCAT(gtest_instantiation_##prefix##_##suite##_, __LINE__) =   \
+        ::testing::detail::ParamSuite<suite>::get(#suite).instantiate(                             \
+            #prefix,                                                                               \
+            []() -> ::testing::ParamGenerator<suite::ParamType> {                                  \
+                return ::testing::detail::first_of<suite::ParamType>(__VA_ARGS__);                 \
+            },                                                                                     \
+            ::testing::detail::namer_of<suite::ParamType>(__VA_ARGS__),                            \
+            std::source_location::current())
+#define INSTANTIATE_TEST_CASE_P INSTANTIATE_TEST_SUITE_P
+#define GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite) static_assert(true, "")
+
+#define TYPED_TEST_SUITE(suite, types, ...)                                                        \
+    using gtest_type_params_##suite##_ = ::testing::detail::TypeListOf<types>;                     \
+    using gtest_type_names_##suite##_ = typename ::testing::detail::TypeNamesOf<__VA_ARGS__>::type
+#define TYPED_TEST_CASE TYPED_TEST_SUITE
+
+#define TYPED_TEST(suite, name)                                                                    \
+    template <class gtest_TypeParam_>                                                              \
+    class GTEST_DETAIL_CLASS(suite, name) : public suite<gtest_TypeParam_> {                       \
+    private:                                                                                       \
+        using TestFixture = suite<gtest_TypeParam_>;                                               \
+        using TypeParam = gtest_TypeParam_;                                                        \
+        void TestBody() override;                                                                  \
+    };                                                                                             \
+    static const bool GTEST_DETAIL_CONCAT(gtest_typed_##suite##_##name##_, __LINE__) =             \
+        ::testing::detail::register_typed_test<GTEST_DETAIL_CLASS(suite, name),                    \
+                                               gtest_type_names_##suite##_>(                       \
+            gtest_type_params_##suite##_{}, #suite, #name, std::source_location::current());       \
+    template <class gtest_TypeParam_>                                                              \
+    void GTEST_DETAIL_CLASS(suite, name)<gtest_TypeParam_>::TestBody()
+
+#define TYPED_TEST_SUITE_P(suite)                                                                  \
+    namespace gtest_suite_##suite##_ {}                                                            \
+    static_assert(true, "")
+#define TYPED_TEST_CASE_P TYPED_TEST_SUITE_P
+
+#define TYPED_TEST_P(suite, name)                                                                  \
+    namespace gtest_suite_##suite##_ {                                                             \
+        template <class gtest_TypeParam_> class name : public suite<gtest_TypeParam_> {            \
+        private:                                                                                   \
+            using TestFixture = suite<gtest_TypeParam_>;                                           \
+            using TypeParam = gtest_TypeParam_;                                                    \
+            void TestBody() override;                                                              \
+        };                                                                                         \
+    }                                                                                              \
+    template <class gtest_TypeParam_>                                                              \
+    void gtest_suite_##suite##_::name<gtest_TypeParam_>::TestBody()
+
+#define REGISTER_TYPED_TEST_SUITE_P(suite, ...)                                                    \
+    namespace gtest_suite_##suite##_ {                                                             \
+        using gtest_registered_ = ::testing::detail::Templates<__VA_ARGS__>;                       \
+        inline constexpr const char* gtest_registered_names_ = #__VA_ARGS__;                       \
+    }                                                                                              \
+    static_assert(true, "")
+#define REGISTER_TYPED_TEST_CASE_P REGISTER_TYPED_TEST_SUITE_P
+
+#define INSTANTIATE_TYPED_TEST_SUITE_P(prefix, suite, types, ...)                                  \
+    static const bool GTEST_DETAIL_CONCAT(gtest_typed_##prefix##_##suite##_, __LINE__) =           \
+        ::testing::detail::register_typed_pattern<                                                 \
+            typename ::testing::detail::TypeNamesOf<__VA_ARGS__>::type>(                           \
+            gtest_suite_##suite##_::gtest_registered_{}, ::testing::detail::TypeListOf<types>{},   \
+            #prefix, #suite, gtest_suite_##suite##_::gtest_registered_names_,                      \
+            std::source_location::current())
+#define INSTANTIATE_TYPED_TEST_CASE_P INSTANTIATE_TYPED_TEST_SUITE_P
+
+// ---- checks ----
+#define EXPECT_TRUE(condition)                                                                     \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (const ::testing::AssertionResult gtest_ar = ::testing::AssertionResult(condition)) {       \
+    } else                                                                                         \
+        ::testing::detail::Failure(                                                                \
+            ::testing::detail::FailureKind::NonFatal,                                              \
+            ::testing::detail::bool_failure(#condition, gtest_ar, "false", "true").message()) =    \
+            ::testing::Message()
+#define EXPECT_FALSE(condition)                                                                    \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (const ::testing::AssertionResult gtest_ar = !::testing::AssertionResult(condition)) {      \
+    } else                                                                                         \
+        ::testing::detail::Failure(                                                                \
+            ::testing::detail::FailureKind::NonFatal,                                              \
+            ::testing::detail::bool_failure(#condition, gtest_ar, "true", "false").message()) =    \
+            ::testing::Message()
+#define ASSERT_TRUE(condition)                                                                     \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (const ::testing::AssertionResult gtest_ar = ::testing::AssertionResult(condition)) {       \
+    } else                                                                                         \
+        ::testing::detail::Failure(                                                                \
+            ::testing::detail::FailureKind::Fatal,                                                 \
+            ::testing::detail::bool_failure(#condition, gtest_ar, "false", "true").message()) =    \
+            ::testing::Message()
+#define ASSERT_FALSE(condition)                                                                    \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (const ::testing::AssertionResult gtest_ar = !::testing::AssertionResult(condition)) {      \
+    } else                                                                                         \
+        ::testing::detail::Failure(                                                                \
+            ::testing::detail::FailureKind::Fatal,                                                 \
+            ::testing::detail::bool_failure(#condition, gtest_ar, "true", "false").message()) =    \
+            ::testing::Message()
+
+#define EXPECT_EQ(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_eq(#a, #b, a, b))
+#define EXPECT_NE(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_ne(#a, #b, a, b))
+#define EXPECT_LT(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_lt(#a, #b, a, b))
+#define EXPECT_LE(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_le(#a, #b, a, b))
+#define EXPECT_GT(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_gt(#a, #b, a, b))
+#define EXPECT_GE(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_ge(#a, #b, a, b))
+#define GTEST_ASSERT_EQ(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_eq(#a, #b, a, b))
+#define GTEST_ASSERT_NE(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_ne(#a, #b, a, b))
+#define GTEST_ASSERT_LT(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_lt(#a, #b, a, b))
+#define GTEST_ASSERT_LE(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_le(#a, #b, a, b))
+#define GTEST_ASSERT_GT(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_gt(#a, #b, a, b))
+#define GTEST_ASSERT_GE(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_ge(#a, #b, a, b))
+#define ASSERT_EQ(a, b) GTEST_ASSERT_EQ(a, b)
+#define ASSERT_NE(a, b) GTEST_ASSERT_NE(a, b)
+#define ASSERT_LT(a, b) GTEST_ASSERT_LT(a, b)
+#define ASSERT_LE(a, b) GTEST_ASSERT_LE(a, b)
+#define ASSERT_GT(a, b) GTEST_ASSERT_GT(a, b)
+#define ASSERT_GE(a, b) GTEST_ASSERT_GE(a, b)
+
+#define EXPECT_STREQ(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_str_eq(#a, #b, a, b))
+#define EXPECT_STRNE(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_str_ne(#a, #b, a, b))
+#define EXPECT_STRCASEEQ(a, b)                                                                     \
+    GTEST_DETAIL_NONFATAL(::testing::detail::cmp_str_case_eq(#a, #b, a, b))
+#define EXPECT_STRCASENE(a, b)                                                                     \
+    GTEST_DETAIL_NONFATAL(::testing::detail::cmp_str_case_ne(#a, #b, a, b))
+#define ASSERT_STREQ(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_str_eq(#a, #b, a, b))
+#define ASSERT_STRNE(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_str_ne(#a, #b, a, b))
+#define ASSERT_STRCASEEQ(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_str_case_eq(#a, #b, a, b))
+#define ASSERT_STRCASENE(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_str_case_ne(#a, #b, a, b))
+
+#define EXPECT_FLOAT_EQ(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_float_eq(#a, #b, a, b))
+#define EXPECT_DOUBLE_EQ(a, b) GTEST_DETAIL_NONFATAL(::testing::detail::cmp_double_eq(#a, #b, a, b))
+#define EXPECT_NEAR(a, b, tolerance)                                                               \
+    GTEST_DETAIL_NONFATAL(::testing::detail::cmp_near(#a, #b, #tolerance, a, b, tolerance))
+#define ASSERT_FLOAT_EQ(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_float_eq(#a, #b, a, b))
+#define ASSERT_DOUBLE_EQ(a, b) GTEST_DETAIL_FATAL(::testing::detail::cmp_double_eq(#a, #b, a, b))
+#define ASSERT_NEAR(a, b, tolerance)                                                               \
+    GTEST_DETAIL_FATAL(::testing::detail::cmp_near(#a, #b, #tolerance, a, b, tolerance))
+
+#define EXPECT_THROW(statement, type)                                                              \
+    GTEST_DETAIL_NONFATAL(                                                                         \
+        ::testing::detail::throws_type<type>([&] { statement; }, #statement, #type))
+#define EXPECT_ANY_THROW(statement)                                                                \
+    GTEST_DETAIL_NONFATAL(::testing::detail::throws_any([&] { statement; }, #statement))
+#define EXPECT_NO_THROW(statement)                                                                 \
+    GTEST_DETAIL_NONFATAL(::testing::detail::throws_nothing([&] { statement; }, #statement))
+#define ASSERT_THROW(statement, type)                                                              \
+    GTEST_DETAIL_FATAL(::testing::detail::throws_type<type>([&] { statement; }, #statement, #type))
+#define ASSERT_ANY_THROW(statement)                                                                \
+    GTEST_DETAIL_FATAL(::testing::detail::throws_any([&] { statement; }, #statement))
+#define ASSERT_NO_THROW(statement)                                                                 \
+    GTEST_DETAIL_FATAL(::testing::detail::throws_nothing([&] { statement; }, #statement))
+
+#define EXPECT_PRED1(pred, v1)                                                                     \
+    GTEST_DETAIL_NONFATAL(::testing::detail::predicate(#pred, {#v1}, pred, v1))
+#define EXPECT_PRED2(pred, v1, v2)                                                                 \
+    GTEST_DETAIL_NONFATAL(::testing::detail::predicate(#pred, {#v1, #v2}, pred, v1, v2))
+#define EXPECT_PRED3(pred, v1, v2, v3)                                                             \
+    GTEST_DETAIL_NONFATAL(::testing::detail::predicate(#pred, {#v1, #v2, #v3}, pred, v1, v2, v3))
+#define ASSERT_PRED1(pred, v1)                                                                     \
+    GTEST_DETAIL_FATAL(::testing::detail::predicate(#pred, {#v1}, pred, v1))
+#define ASSERT_PRED2(pred, v1, v2)                                                                 \
+    GTEST_DETAIL_FATAL(::testing::detail::predicate(#pred, {#v1, #v2}, pred, v1, v2))
+#define ASSERT_PRED3(pred, v1, v2, v3)                                                             \
+    GTEST_DETAIL_FATAL(::testing::detail::predicate(#pred, {#v1, #v2, #v3}, pred, v1, v2, v3))
+#define EXPECT_PRED_FORMAT1(format, v1) GTEST_DETAIL_NONFATAL(format(#v1, v1))
+#define EXPECT_PRED_FORMAT2(format, v1, v2) GTEST_DETAIL_NONFATAL(format(#v1, #v2, v1, v2))
+#define EXPECT_PRED_FORMAT3(format, v1, v2, v3)                                                    \
+    GTEST_DETAIL_NONFATAL(format(#v1, #v2, #v3, v1, v2, v3))
+#define ASSERT_PRED_FORMAT1(format, v1) GTEST_DETAIL_FATAL(format(#v1, v1))
+#define ASSERT_PRED_FORMAT2(format, v1, v2) GTEST_DETAIL_FATAL(format(#v1, #v2, v1, v2))
+#define ASSERT_PRED_FORMAT3(format, v1, v2, v3)                                                    \
+    GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, v1, v2, v3))
+
+#if defined(_WIN32)
+// HRESULT checks: a result succeeds when it is not negative.
+#define EXPECT_HRESULT_SUCCEEDED(expression)                                                       \
+    GTEST_DETAIL_NONFATAL(::testing::detail::hresult_check(#expression, (expression), true))
+#define EXPECT_HRESULT_FAILED(expression)                                                          \
+    GTEST_DETAIL_NONFATAL(::testing::detail::hresult_check(#expression, (expression), false))
+#define ASSERT_HRESULT_SUCCEEDED(expression)                                                       \
+    GTEST_DETAIL_FATAL(::testing::detail::hresult_check(#expression, (expression), true))
+#define ASSERT_HRESULT_FAILED(expression)                                                          \
+    GTEST_DETAIL_FATAL(::testing::detail::hresult_check(#expression, (expression), false))
+#endif
+
+// A fatal failure ends the whole case here (it unwinds), so the statement either returns
+// without one or never returns.
+#define EXPECT_NO_FATAL_FAILURE(statement)                                                         \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (true) {                                                                                    \
+        statement;                                                                                 \
+    } else                                                                                         \
+        ::testing::detail::Failure(::testing::detail::FailureKind::Success, "") =                  \
+            ::testing::Message()
+#define ASSERT_NO_FATAL_FAILURE(statement) EXPECT_NO_FATAL_FAILURE(statement)
+
+#define GTEST_SUCCEED()                                                                            \
+    ::testing::detail::Failure(::testing::detail::FailureKind::Success, "") = ::testing::Message()
+#define SUCCEED() GTEST_SUCCEED()
+#define GTEST_FAIL()                                                                               \
+    ::testing::detail::Failure(::testing::detail::FailureKind::Fatal, "Failed") =                  \
+        ::testing::Message()
+#define FAIL() GTEST_FAIL()
+#define GTEST_FAIL_AT(file, line)                                                                  \
+    ::testing::detail::Failure(::testing::detail::FailureKind::Fatal, "Failed", file, line) =      \
+        ::testing::Message()
+#define ADD_FAILURE()                                                                              \
+    ::testing::detail::Failure(::testing::detail::FailureKind::NonFatal, "Failed") =               \
+        ::testing::Message()
+#define ADD_FAILURE_AT(file, line)                                                                 \
+    ::testing::detail::Failure(::testing::detail::FailureKind::NonFatal, "Failed", file, line) =   \
+        ::testing::Message()
+#define GTEST_SKIP()                                                                               \
+    ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") = ::testing::Message()
+
+#define SCOPED_TRACE(message)                                                                      \
+    const ::testing::ScopedTrace GTEST_DETAIL_CONCAT(gtest_trace_, __LINE__)(__FILE__, __LINE__,   \
+                                                                             (message))
+
+#define GTEST_FLAG(name) ::testing::FLAGS_gtest_##name
+#define GTEST_FLAG_GET(name) ::testing::FLAGS_gtest_##name
+#define GTEST_FLAG_SET(name, value) (void)(::testing::FLAGS_gtest_##name = value)
+
+// Death tests need a child process per check, which this runner does not make: a case that
+// reaches one ends as ignored with that reason; the *_IF_SUPPORTED forms do nothing, as on
+// GoogleTest's platforms without death tests. Suites that test GTEST_HAS_DEATH_TEST leave them
+// out.
+#define GTEST_HAS_DEATH_TEST 0
+#define GTEST_DETAIL_NO_DEATH_TESTS()                                                              \
+    ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") =                         \
+        ::testing::Message() << "death tests are not supported by this runner"
+#define EXPECT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define ASSERT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define EXPECT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define ASSERT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define EXPECT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define ASSERT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
+#define EXPECT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
+#define ASSERT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
+
+// A few of GoogleTest's configuration macros that suites test.
+#define GTEST_HAS_EXCEPTIONS 1
+#define GTEST_HAS_STD_WSTRING 1
+#define GTEST_HAS_RTTI 1
+#if defined(_WIN32)
+#define GTEST_OS_WINDOWS 1
+#elif defined(__linux__)
+#define GTEST_OS_LINUX 1
+#endif
+#define GTEST_DISALLOW_COPY_AND_ASSIGN_(type)                                                      \
+    type(const type&) = delete;                                                                    \
+    type& operator=(const type&) = delete
+#define GTEST_DISALLOW_ASSIGN_(type) type& operator=(const type&) = delete

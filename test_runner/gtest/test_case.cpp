@@ -1,0 +1,158 @@
+#include "test_runner/gtest/test_case.hpp"
+
+#include "test_runner/gtest/case_state.hpp"
+#include "test_runner/gtest/front_end.hpp"
+#include "test_runner/run/case_skip.hpp"
+
+#include <exception>
+#include <map>
+
+namespace testing {
+
+namespace detail {
+
+namespace {
+thread_local CaseState state_of_thread;
+
+bool is_skip(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const test_runner::CaseSkipped&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs the suite's set-up before its first case, once, whichever worker gets there first;
+// the other cases of the suite wait for it. A failure in it fails that first case.
+void set_up_suite_once(SuiteState& suite) {
+    const std::lock_guard lock(suite.mutex);
+    if (suite.set_up_done) {
+        return;
+    }
+    suite.set_up_done = true;
+    front_end().suite_set_up(suite);
+    if (suite.set_up != nullptr) {
+        suite.set_up();
+    }
+}
+} // namespace
+
+CaseState& case_state() { return state_of_thread; }
+
+void note_failure(bool fatal) {
+    (fatal ? state_of_thread.fatal_failure : state_of_thread.nonfatal_failure) = true;
+}
+
+void note_skip() { state_of_thread.skipped = true; }
+
+test_runner::CaseReturn FixtureCase::run() const {
+    const CaseState outer = state_of_thread;
+    state_of_thread = CaseState{&info_};
+    struct Restore {
+        CaseState outer;
+        ~Restore() { state_of_thread = outer; }
+    } restore{outer};
+
+    front_end().set_up_environments_once();
+    if (suite_ != nullptr) {
+        set_up_suite_once(*suite_);
+    }
+    // GoogleTest's order: SetUp, the body unless SetUp failed fatally or skipped, TearDown
+    // whatever happened, then the destructor. The first failure is the case's.
+    const std::unique_ptr<Test> test(make_());
+    std::exception_ptr first;
+    try {
+        test->SetUp();
+        test->TestBody();
+    } catch (...) {
+        first = std::current_exception();
+    }
+    try {
+        test->TearDown();
+    } catch (...) {
+        if (!first || is_skip(first)) {
+            first = std::current_exception();
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
+    }
+    return {};
+}
+
+SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_down)()) {
+    if (set_up == nullptr && tear_down == nullptr) {
+        return nullptr;
+    }
+    // Registration runs during static initialisation, on one thread.
+    static std::map<std::string, std::unique_ptr<SuiteState>> states;
+    auto& state = states[suite];
+    if (!state) {
+        state = std::make_unique<SuiteState>();
+        state->set_up = set_up;
+        state->tear_down = tear_down;
+    }
+    return state.get();
+}
+
+void add_case(std::string name, std::unique_ptr<FixtureCase> body, std::source_location where,
+              std::size_t name_offset) {
+    test_runner::TestDescriptor descriptor;
+    const std::string suite = body->info().test_suite_name();
+    const std::string case_name = body->info().name();
+    if (suite.starts_with("DISABLED_") || case_name.starts_with("DISABLED_")) {
+        descriptor.ignore = true;
+    }
+    // Unit: the JUnit class name is then the suite part of the name.
+    descriptor.case_kind = test_runner::CaseKind::Unit;
+    descriptor.source_path = where.file_name();
+    descriptor.start_line = where.line();
+    descriptor.start_col = where.column() + name_offset;
+    descriptor.end_line = where.line();
+    descriptor.end_col = descriptor.start_col + suite.size();
+    front_end().add_case(std::move(descriptor), std::move(name), std::move(body));
+}
+
+void add_simple_case(const char* suite, const char* name, TestFactory make,
+                     SuiteState* (*state)(const std::string&), std::source_location where) {
+    add_case(std::string(suite) + "::" + name,
+             std::make_unique<FixtureCase>(TestInfo(suite, name, {}, {}), make, state(suite)),
+             where, 5);
+}
+
+void add_deferred_registration(void (*registration)()) { front_end().add_deferred(registration); }
+
+} // namespace detail
+
+Test::Test() = default;
+Test::~Test() = default;
+void Test::SetUp() {}
+void Test::TearDown() {}
+
+bool Test::HasFatalFailure() { return detail::case_state().fatal_failure; }
+bool Test::HasNonfatalFailure() { return detail::case_state().nonfatal_failure; }
+bool Test::HasFailure() { return HasFatalFailure() || HasNonfatalFailure(); }
+bool Test::IsSkipped() { return detail::case_state().skipped; }
+void Test::RecordProperty(const std::string&, const std::string&) {}
+void Test::RecordProperty(const std::string&, std::int64_t) {}
+
+TestInfo::TestInfo(std::string suite, std::string name, std::string type_param,
+                   std::string value_param)
+    : suite_(std::move(suite)), name_(std::move(name)), type_param_(std::move(type_param)),
+      value_param_(std::move(value_param)) {}
+
+UnitTest* UnitTest::GetInstance() {
+    static UnitTest instance;
+    return &instance;
+}
+
+const TestInfo* UnitTest::current_test_info() const { return detail::case_state().info; }
+
+Environment* AddGlobalTestEnvironment(Environment* environment) {
+    detail::front_end().add_environment(environment);
+    return environment;
+}
+
+} // namespace testing
