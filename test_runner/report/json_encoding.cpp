@@ -1,6 +1,7 @@
 #include "test_runner/report/json_encoding.hpp"
 
 #include "test_runner/records/byte_scan.hpp"
+#include "test_runner/records/large_buffer.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
@@ -89,8 +90,9 @@ char* escape_into(std::string_view text, std::size_t& position, std::size_t end,
 void append_escaped(std::string& out, std::string_view text) {
     // Room for text with a few escapes and for the last chunk's worst case, so that a long
     // text is not moved again just before its end.
-    out.reserve(out.size() + text.size() + text.size() / 8 +
-                std::min(text.size(), chunk_size) * max_escape_length + chunk_overrun);
+    reserve_for_filling(out, out.size() + text.size() + text.size() / 8 +
+                                 std::min(text.size(), chunk_size) * max_escape_length +
+                                 chunk_overrun);
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t end = std::min(text.size(), i + chunk_size);

@@ -1,6 +1,7 @@
 #include "test_runner/report/junit_encoding.hpp"
 
 #include "test_runner/records/byte_scan.hpp"
+#include "test_runner/records/large_buffer.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
@@ -221,8 +222,9 @@ constexpr std::size_t max_attribute_expansion = 6;
 void append_cdata_valid(std::string& out, std::string_view text) {
     // Room for text with a line break every few dozen bytes and for the last chunk's worst
     // case, so that a long text is not moved again just before its end.
-    out.reserve(out.size() + text.size() + text.size() / 2 +
-                std::min(text.size(), chunk_size) * max_cdata_expansion + chunk_slack);
+    reserve_for_filling(out, out.size() + text.size() + text.size() / 2 +
+                                 std::min(text.size(), chunk_size) * max_cdata_expansion +
+                                 chunk_slack);
     out += section_open;
     append_in_chunks<max_cdata_expansion, encode_cdata>(out, text);
     out += section_close;
