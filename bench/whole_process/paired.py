@@ -118,6 +118,9 @@ def main(argv):
         per_b = [(x - statistics.median(sb)) / cases for x in tb]
         ratio_row("(b) the same, per case (start-up subtracted)", per_a, per_b, "<= 1.10x",
                   unit="us")
+        ta, tb = p.pair(runner, floor, cpu=True)
+        ratio_row("(b) CPU time (user plus system) of the same runs, per case",
+                  [t / cases for t in ta], [t / cases for t in tb], "", unit="us")
         ta, tb = p.pair(runner + ["--test-threads", "1"], ["./whole_worker_floor", str(cases), "1"])
         ratio_row("(b) the same with one worker vs the floor with one worker", ta, tb, "")
         ratio_row("(b) the old serial floor (whole_thread_floor) vs whole_worker_floor",

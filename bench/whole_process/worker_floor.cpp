@@ -1,11 +1,12 @@
 // The floor of this design for a run of N cases on W workers, as a program of its own: what
 // the runner's rules cost with nothing of the runner in it. The main thread launches a new
 // thread per case on a 2 MiB stack that the program owns (W stacks, each reused once its
-// thread is joined), never more than W alive at once; each case thread sends its result on an
-// unbounded channel (a mutex, a condition variable and a queue); the main thread waits with a
-// blocking receive, joins the case's thread, writes the case's result line in one write, and
-// only then launches the next case. No pool, no polling. It calls the system directly, on
-// purpose: it is the yardstick for the runner, not part of it.
+// thread is joined), never more than W alive at once; each case thread names itself after its
+// case (as the run's rules ask) and sends its result on an unbounded channel (a mutex, a
+// condition variable and a queue); the main thread waits with a blocking receive, joins the case's
+// thread, writes the case's result line in one write, and only then launches the next case. No
+// pool, no polling. It calls the system directly, on purpose: it is the yardstick for the runner,
+// not part of it.
 //
 //     whole_worker_floor   [CASES] [WORKERS]   (10000 empty cases)
 //     whole_mandated_floor [CASES] [WORKERS]   (1000 cases of about a millisecond of work)
@@ -73,6 +74,10 @@ struct Case {
 
 void* run_case(void* argument) {
     auto* c = static_cast<Case*>(argument);
+    // Case threads are named after their case.
+    char name[16];
+    std::snprintf(name, sizeof name, "case_%05ld", c->id);
+    ::pthread_setname_np(::pthread_self(), name);
     if (c->reset_priority) {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 0);
     }

@@ -269,6 +269,8 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         return std::unexpected(RunnerStop::here(seed.error()));
     }
     summary.total = cases.size();
+    // Most results are passes: their records are kept without moving them again as they grow.
+    summary.successes.reserve(cases.size());
     if (auto started = reporter.run_started(summary.total, *seed); !started) {
         return std::unexpected(started.error());
     }
