@@ -196,14 +196,14 @@ constexpr std::size_t chunk_size = 16384;
 // in it, and the bulk copy may write a little past what it copies.
 constexpr std::size_t chunk_slack = 3 + scan::copy_overrun;
 
-// Encodes chunk by chunk, each into room for its worst case (MaxExpansion output bytes per
-// input byte), so that the encoder writes through a plain pointer instead of growing the
-// string piece by piece.
+// Encodes text from i up to stop (or a little past it, to finish a character) chunk by chunk,
+// each into room for its worst case (MaxExpansion output bytes per input byte), so that the
+// encoder writes through a plain pointer instead of growing the string piece by piece.
+// Returns where it stopped.
 template <std::size_t MaxExpansion, RangeEncoder Encode>
-void append_in_chunks(std::string& out, std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t end = std::min(text.size(), i + chunk_size);
+std::size_t append_range(std::string& out, std::string_view text, std::size_t i, std::size_t stop) {
+    while (i < stop) {
+        const std::size_t end = std::min(stop, i + chunk_size);
         const std::size_t start = out.size();
         out.resize_and_overwrite(start + (end - i) * MaxExpansion + chunk_slack,
                                  [&](char* data, std::size_t) {
@@ -212,6 +212,12 @@ void append_in_chunks(std::string& out, std::string_view text) {
                                      return static_cast<std::size_t>(cursor.at - data);
                                  });
     }
+    return i;
+}
+
+template <std::size_t MaxExpansion, RangeEncoder Encode>
+void append_in_chunks(std::string& out, std::string_view text) {
+    append_range<MaxExpansion, Encode>(out, text, 0, text.size());
 }
 
 // The most output one input byte can need: a line break between two other characters writes
@@ -272,6 +278,22 @@ void append_cdata(std::string& out, std::string_view output) { append_cdata_vali
 
 void append_attribute(std::string& out, std::string_view text) {
     append_in_chunks<max_attribute_expansion, encode_attribute>(out, text);
+}
+
+void CdataPieces::append_next(std::string& out, std::size_t input_bytes) {
+    if (finished_) {
+        return;
+    }
+    if (!started_) {
+        out += section_open;
+        started_ = true;
+    }
+    const std::size_t stop = std::min(text_.size(), at_ + std::max<std::size_t>(input_bytes, 1));
+    at_ = append_range<max_cdata_expansion, encode_cdata>(out, text_, at_, stop);
+    if (at_ >= text_.size()) {
+        out += section_close;
+        finished_ = true;
+    }
 }
 
 CaseNames case_names(const TestDescriptor& descriptor) {

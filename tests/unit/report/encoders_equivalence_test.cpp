@@ -175,3 +175,27 @@ TEST(EncodersEquivalence, LongTextsAcrossTheEncodersChunks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CdataPieces, PiecesOfAnySizeAddUpToTheWholeEncoding) {
+    std::mt19937_64 random(99);
+    for (int round = 0; round < 300; ++round) {
+        std::string text = random_text(random, random() % 60);
+        if (round % 50 == 0) {
+            text += std::string(40000, 'l') + "]]>\n\n" + random_text(random, 30);
+        }
+        std::string whole;
+        test_runner::report::junit::append_cdata(whole, text);
+        for (const std::size_t piece_size : {1u, 2u, 3u, 7u, 16u, 17u, 4096u, 16385u}) {
+            std::string encoded = "x";
+            test_runner::report::junit::CdataPieces encoder(text);
+            while (!encoder.done()) {
+                encoder.append_next(encoded, piece_size);
+            }
+            ASSERT_EQ(encoded, "x" + whole) << piece_size << " " << testing::PrintToString(text);
+        }
+    }
+}
+
+} // namespace
