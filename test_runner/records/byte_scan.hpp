@@ -97,6 +97,18 @@ std::size_t find_vectors(ByteSet<Below, Exact...> set, const char* data, std::si
 }
 
 template <unsigned char Below, unsigned char... Exact>
+std::uint64_t block_mask(ByteSet<Below, Exact...>, const char* data) {
+    const auto* at = reinterpret_cast<const __m128i*>(data);
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(
+                    vector_hits<Below, Exact...>(_mm_loadu_si128(at + k))))
+                << (16 * k);
+    }
+    return mask;
+}
+
+template <unsigned char Below, unsigned char... Exact>
 std::size_t copy_vectors(ByteSet<Below, Exact...>, const char* src, std::size_t from,
                          std::size_t to, char*& dst) {
     while (from + 16 <= to) {
@@ -151,6 +163,26 @@ template <class Set> std::size_t find(const char* data, std::size_t from, std::s
     return find_portable<Set>(data, from, to);
 #endif
 }
+
+#if defined(__SSE2__)
+// Vector instructions are there: block_mask and copy_short may be used.
+inline constexpr bool has_block_mask = true;
+
+// One bit per byte of the 64 bytes at data, set for each byte in the set (bit 0 for data[0]).
+template <class Set> std::uint64_t block_mask(const char* data) {
+    return detail::block_mask(Set{}, data);
+}
+
+// Copies length bytes (at most 64) 16 at a time: reads and writes up to 15 bytes past them.
+inline void copy_short(char* dst, const char* src, std::size_t length) {
+    for (std::size_t n = 0; n < length; n += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n)));
+    }
+}
+#else
+inline constexpr bool has_block_mask = false;
+#endif
 
 // How many bytes past the copied run copy_until may write.
 constexpr std::size_t copy_overrun = 16;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace test_runner::report::json {
@@ -50,38 +52,79 @@ using Special = scan::ByteSet<0x20, '"', '\\', 0x7F>;
 // room made beforehand, copying the runs between special bytes in bulk; returns the end of the
 // output and leaves position where it stopped. (Works on a local copy of the position: a
 // store through a char pointer could alias a referenced one and force a reload per byte.)
+struct Written {
+    std::size_t consumed; // input bytes
+    char* out;            // the end of the output
+};
+
+// Writes the escape of the special byte at i, or the character it starts. (Takes and returns
+// the output pointer by value: stores through a char pointer could alias a referenced one.)
+Written put_special(std::string_view text, std::size_t i, char* out) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+        const std::string_view rest = text.substr(i);
+        if (const std::size_t length = utf8_sequence_length(rest); length != 0) {
+            std::memcpy(out, rest.data(), length);
+            return {length, out + length};
+        }
+        std::memcpy(out, replacement_character.data(), replacement_character.size());
+        return {utf8_invalid_subpart_length(rest), out + replacement_character.size()};
+    }
+    const char letter = escape_table[byte];
+    out[0] = '\\';
+    out[1] = letter;
+    if (letter != 'u') {
+        return {1, out + 2};
+    }
+    out[2] = '0';
+    out[3] = '0';
+    out[4] = hex_digits[byte >> 4];
+    out[5] = hex_digits[byte & 0x0F];
+    return {1, out + 6};
+}
+
+// The bulk of a chunk, 64 bytes at a time: one mask of the special bytes per block, whose
+// bits are then taken one by one, so that the stops inside a block do not wait for one
+// another. Stops where fewer than 80 bytes are left before end (the copies read ahead).
+std::size_t escape_blocks(std::string_view text, std::size_t i, std::size_t end, char*& cursor) {
+    char* out = cursor; // a local copy, which stores through char pointers cannot alias
+    if constexpr (scan::has_block_mask) {
+        while (i + 80 <= end) {
+            const std::size_t block = i;
+            std::uint64_t mask = scan::block_mask<Special>(text.data() + block);
+            while (mask != 0) {
+                const std::size_t stop = block + static_cast<std::size_t>(std::countr_zero(mask));
+                if (stop >= i) {
+                    scan::copy_short(out, text.data() + i, stop - i);
+                    out += stop - i;
+                    const Written w = put_special(text, stop, out);
+                    i = stop + w.consumed;
+                    out = w.out;
+                }
+                mask &= mask - 1; // bits of bytes a character took are skipped by stop < i
+            }
+            if (i < block + 64) {
+                scan::copy_short(out, text.data() + i, block + 64 - i);
+                out += block + 64 - i;
+                i = block + 64;
+            }
+        }
+    }
+    cursor = out;
+    return i;
+}
+
 char* escape_into(std::string_view text, std::size_t& position, std::size_t end, char* out) {
-    std::size_t i = position;
+    std::size_t i = escape_blocks(text, position, end, out);
     while (true) {
         i = scan::copy_until<Special>(text.data(), i, end, out);
         if (i >= end) {
             position = i;
             return out;
         }
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            const std::string_view rest = text.substr(i);
-            if (const std::size_t length = utf8_sequence_length(rest); length != 0) {
-                std::memcpy(out, rest.data(), length);
-                out += length;
-                i += length;
-            } else {
-                std::memcpy(out, replacement_character.data(), replacement_character.size());
-                out += replacement_character.size();
-                i += utf8_invalid_subpart_length(rest);
-            }
-            continue;
-        }
-        const char letter = escape_table[byte];
-        *out++ = '\\';
-        *out++ = letter;
-        if (letter == 'u') {
-            *out++ = '0';
-            *out++ = '0';
-            *out++ = hex_digits[byte >> 4];
-            *out++ = hex_digits[byte & 0x0F];
-        }
-        ++i;
+        const Written w = put_special(text, i, out);
+        i += w.consumed;
+        out = w.out;
     }
 }
 
