@@ -15,8 +15,9 @@ constexpr std::size_t opening_room = 256;
 
 // Outputs from this size on are encoded while the document is written instead of being held
 // encoded beside the run's copy until the end; the document then goes out in pieces of about
-// this much input each.
+// piece_input bytes of output each, through one reused buffer.
 constexpr std::size_t deferred_size = std::size_t{1} << 20;
+constexpr std::size_t piece_input = std::size_t{256} << 10;
 
 IoResult not_implemented() {
     return std::unexpected(IoError{IoErrorKind::NotFound, "not yet implemented!"});
@@ -182,7 +183,7 @@ IoResult JunitReporter::write_document(std::string_view document, const RunSumma
                 : std::string_view();
         junit::CdataPieces pieces(output);
         while (!pieces.done()) {
-            pieces.append_next(piece, deferred_size);
+            pieces.append_next(piece, piece_input);
             if (auto r = write_and_flush(out_, piece); !r) {
                 return r;
             }
