@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor; TEST_RUNNER_NO_VECTOR_SCAN builds the word-at-a-time
+// path that other targets use, to test it here.
+#if defined(__SSE2__) && !defined(TEST_RUNNER_NO_VECTOR_SCAN)
+#define TEST_RUNNER_VECTOR_SCAN 1
 #include <emmintrin.h>
 #endif
 
@@ -63,7 +66,7 @@ std::size_t find_words(ByteSet<Below, Exact...>, const char* data, std::size_t f
     return find_scalar<ByteSet<Below, Exact...>>(data, from, to);
 }
 
-#if defined(__SSE2__)
+#if defined(TEST_RUNNER_VECTOR_SCAN)
 template <unsigned char Below, unsigned char... Exact> inline int vector_hits(__m128i v) {
     // Signed, every byte from 0x80 up is negative and so below Below too.
     __m128i hit = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(Below)));
@@ -157,17 +160,15 @@ template <class Set> std::size_t find_portable(const char* data, std::size_t fro
 
 // The first position from `from` up to `to` whose byte is in the set, or `to`.
 template <class Set> std::size_t find(const char* data, std::size_t from, std::size_t to) {
-#if defined(__SSE2__)
+#if defined(TEST_RUNNER_VECTOR_SCAN)
     return detail::find_vectors(Set{}, data, from, to);
 #else
     return find_portable<Set>(data, from, to);
 #endif
 }
 
-#if defined(__SSE2__)
-// Vector instructions are there: block_mask and copy_short may be used.
-inline constexpr bool has_block_mask = true;
-
+#if defined(TEST_RUNNER_VECTOR_SCAN)
+// Only where the vector scan is built (TEST_RUNNER_VECTOR_SCAN defined).
 // One bit per byte of the 64 bytes at data, set for each byte in the set (bit 0 for data[0]).
 template <class Set> std::uint64_t block_mask(const char* data) {
     return detail::block_mask(Set{}, data);
@@ -180,8 +181,6 @@ inline void copy_short(char* dst, const char* src, std::size_t length) {
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n)));
     }
 }
-#else
-inline constexpr bool has_block_mask = false;
 #endif
 
 // How many bytes past the copied run copy_until may write.
@@ -201,7 +200,7 @@ std::size_t copy_until(const char* src, std::size_t from, std::size_t to, char*&
     if (from < to && Set::contains(static_cast<unsigned char>(src[from]))) {
         return from;
     }
-#if defined(__SSE2__)
+#if defined(TEST_RUNNER_VECTOR_SCAN)
     from = detail::copy_vectors(Set{}, src, from, to, dst);
     if (from + 16 <= to) {
         return from; // stopped at a byte of the set

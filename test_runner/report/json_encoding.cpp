@@ -83,12 +83,13 @@ Written put_special(std::string_view text, std::size_t i, char* out) {
     return {1, out + 6};
 }
 
+#if defined(TEST_RUNNER_VECTOR_SCAN)
 // The bulk of a chunk, 64 bytes at a time: one mask of the special bytes per block, whose
 // bits are then taken one by one, so that the stops inside a block do not wait for one
 // another. Stops where fewer than 80 bytes are left before end (the copies read ahead).
 std::size_t escape_blocks(std::string_view text, std::size_t i, std::size_t end, char*& cursor) {
     char* out = cursor; // a local copy, which stores through char pointers cannot alias
-    if constexpr (scan::has_block_mask) {
+    {
         while (i + 80 <= end) {
             const std::size_t block = i;
             std::uint64_t mask = scan::block_mask<Special>(text.data() + block);
@@ -113,9 +114,14 @@ std::size_t escape_blocks(std::string_view text, std::size_t i, std::size_t end,
     cursor = out;
     return i;
 }
+#endif
 
 char* escape_into(std::string_view text, std::size_t& position, std::size_t end, char* out) {
+#if defined(TEST_RUNNER_VECTOR_SCAN)
     std::size_t i = escape_blocks(text, position, end, out);
+#else
+    std::size_t i = position;
+#endif
     while (true) {
         i = scan::copy_until<Special>(text.data(), i, end, out);
         if (i >= end) {
