@@ -11,12 +11,14 @@
 //     whole_worker_floor   [CASES] [WORKERS]   (10000 empty cases)
 //     whole_mandated_floor [CASES] [WORKERS]   (1000 cases of about a millisecond of work)
 //
-// WORKERS defaults to the processor count. With WHOLE_FLOOR_RAISE_PRIORITY=1 the main thread
-// asks for nice -20 and each case thread resets itself to 0, as the runner does when it may.
+// WORKERS defaults to the number of processors the process may run on. With
+// WHOLE_FLOOR_RAISE_PRIORITY=1 the main thread asks for nice -20 and each case thread resets itself
+// to 0, as the runner does when it may.
 
 #include "bench/whole_process/cpu_work.hpp"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -109,8 +111,14 @@ struct Slot {
 
 int main(int argc, char** argv) {
     const long cases = argc > 1 ? std::strtol(argv[1], nullptr, 10) : default_cases;
-    const long workers = argc > 2 ? std::strtol(argv[2], nullptr, 10)
-                                  : static_cast<long>(std::thread::hardware_concurrency());
+    // The processors this process may run on, as the runner counts them (so that a run pinned
+    // with taskset gets as many workers on both sides).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const long processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                ? CPU_COUNT(&allowed)
+                                : static_cast<long>(std::thread::hardware_concurrency());
+    const long workers = argc > 2 ? std::strtol(argv[2], nullptr, 10) : processors;
     const char* raise = std::getenv("WHOLE_FLOOR_RAISE_PRIORITY");
     const bool raised =
         raise != nullptr && std::strcmp(raise, "1") == 0 && workers > 1 &&
