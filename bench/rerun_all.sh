@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the rows of BENCHMARKS.md's tables from fresh,
 # paired runs: the whole-process scenarios against their floors, twice (a figure of the second
-# run outside the first run's spread is a defect), then the encoder micro-benchmarks.
+# run outside the first run's spread is a defect), (b) and (c) once more pinned to two
+# processors, then the encoder micro-benchmarks.
 #
 #     bench/rerun_all.sh [BUILD_DIR] [PAIRS]        (defaults: build/bench, 30)
 #
@@ -21,6 +22,10 @@ for round in 1 2; do
   echo "## whole process, run $round"
   python3 "$root/bench/whole_process/paired.py" "$build_dir/bin" --pairs "$pairs"
 done
+
+echo "## whole process, pinned to two processors (taskset -c 0,1)"
+taskset -c 0,1 python3 "$root/bench/whole_process/paired.py" "$build_dir/bin" --pairs "$pairs" \
+  --only b c
 
 echo "## encoders (new against the previous byte-at-a-time encoders, *_old)"
 "$build_dir/bin/bench_encoders" --benchmark_filter='escape|cdata|lossy' \
