@@ -11,6 +11,7 @@
 #include "test_runner/report/json_reporter.hpp"
 #include "test_runner/report/junit_encoding.hpp"
 #include "test_runner/report/junit_reporter.hpp"
+#include "tests/unit/support/reference_encoders.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,29 @@ std::string typical_output(std::size_t size) {
         text += '\n';
     }
     text.resize(size);
+    return text;
+}
+
+// What the whole-process benchmark prints: 127 letters and a line feed per line.
+std::string line_output(std::size_t size) {
+    std::string line(127, 'x');
+    line += '\n';
+    std::string text;
+    text.reserve(size + line.size());
+    while (text.size() < size) {
+        text += line;
+    }
+    text.resize(size);
+    return text;
+}
+
+// Typical output with an invalid byte in every line, so that U+FFFD replacement is on the
+// path.
+std::string invalid_output(std::size_t size) {
+    std::string text = typical_output(size);
+    for (std::size_t at = 17; at < text.size(); at += 61) {
+        text[at] = '\xFF';
+    }
     return text;
 }
 
@@ -130,10 +154,23 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(one_mib)->Arg(sixty_four_mib)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(encoder<json::append_escaped, typical_output>)->Name("json_escape/typical")->Apply(sizes);
-BENCHMARK(encoder<json::append_escaped, dense_output>)->Name("json_escape/dense")->Apply(sizes);
-BENCHMARK(encoder<junit::append_cdata, typical_output>)->Name("junit_cdata/typical")->Apply(sizes);
-BENCHMARK(encoder<junit::append_cdata, dense_output>)->Name("junit_cdata/dense")->Apply(sizes);
+// Each encoder beside the one-byte-per-step encoder it replaced ("old").
+#define ENCODER_PAIR(name, current, old, input)                                                    \
+    BENCHMARK(encoder<current, input>)->Name(name "/" #input)->Apply(sizes);                       \
+    BENCHMARK(encoder<old, input>)->Name(name "_old/" #input)->Apply(sizes)
+
+ENCODER_PAIR("json_escape", json::append_escaped, reference::json::append_escaped, line_output);
+ENCODER_PAIR("json_escape", json::append_escaped, reference::json::append_escaped, typical_output);
+ENCODER_PAIR("json_escape", json::append_escaped, reference::json::append_escaped, invalid_output);
+ENCODER_PAIR("json_escape", json::append_escaped, reference::json::append_escaped, dense_output);
+ENCODER_PAIR("junit_cdata", junit::append_cdata, reference::junit::append_cdata, line_output);
+ENCODER_PAIR("junit_cdata", junit::append_cdata, reference::junit::append_cdata, typical_output);
+ENCODER_PAIR("junit_cdata", junit::append_cdata, reference::junit::append_cdata, invalid_output);
+ENCODER_PAIR("junit_cdata", junit::append_cdata, reference::junit::append_cdata, dense_output);
+ENCODER_PAIR("utf8_lossy", test_runner::append_utf8_lossy, reference::append_utf8_lossy,
+             line_output);
+ENCODER_PAIR("utf8_lossy", test_runner::append_utf8_lossy, reference::append_utf8_lossy,
+             invalid_output);
 BENCHMARK(json_case_finished)->Name("json_reporter/case_finished")->Apply(sizes);
 BENCHMARK(junit_run)->Name("junit_reporter/run")->Apply(sizes);
 

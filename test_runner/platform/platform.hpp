@@ -73,6 +73,15 @@ std::uint64_t current_thread_id();
 // Gives the calling thread a name the system shows (debuggers, process lists).
 void set_current_thread_name(std::string_view name);
 
+// Asks the system to run the calling thread ahead of the threads it starts, so that a thread
+// that coordinates others is not left waiting behind them for a processor: Linux gives the
+// thread nice -20 and has threads it starts from then on begin at the nice it had before;
+// Windows gives it the highest priority of its class (new threads start at normal priority
+// there anyway). Where that is not permitted nothing changes, silently. Returns whether the
+// priority was raised; restore_current_thread_priority undoes it.
+bool raise_current_thread_priority();
+void restore_current_thread_priority();
+
 // A started thread that must be joined exactly once.
 class Thread {
 public:

@@ -4,6 +4,7 @@
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -238,7 +240,53 @@ std::optional<StackSize> round_stack_size(std::size_t requested) {
     return stack_size_for(requested, page, minimum);
 }
 
+// Set while the coordinating thread runs at a raised priority: the nice that threads started
+// from it must run at, and whether they have to set it themselves (the system resets a
+// negative nice to 0 at thread creation once the thread has asked for SCHED_RESET_ON_FORK;
+// every other case needs a call in the new thread).
+std::atomic<bool> priority_raised{false};
+std::atomic<int> normal_nice{0};
+std::atomic<bool> threads_reset_themselves{false};
+
+int current_tid() { return static_cast<int>(::syscall(SYS_gettid)); }
+
 } // namespace
+
+bool raise_current_thread_priority() {
+#if defined(__linux__)
+    if (priority_raised.load()) {
+        return true;
+    }
+    errno = 0;
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(current_tid()));
+    if (errno != 0 || ::setpriority(PRIO_PROCESS, static_cast<id_t>(current_tid()), -20) != 0) {
+        return false; // not permitted: run as before
+    }
+    // Threads inherit their creator's nice on Linux: ask for it to be reset at creation, and
+    // where that does not give them the nice from before, they set it themselves.
+    sched_param param{};
+    const bool reset_on_fork =
+        ::sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param) == 0;
+    normal_nice.store(before);
+    threads_reset_themselves.store(!reset_on_fork || before != 0);
+    priority_raised.store(true);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void restore_current_thread_priority() {
+#if defined(__linux__)
+    if (!priority_raised.load()) {
+        return;
+    }
+    sched_param param{};
+    ::sched_setscheduler(0, SCHED_OTHER, &param);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(current_tid()), normal_nice.load());
+    priority_raised.store(false);
+#endif
+}
 
 struct Thread::State {
     std::move_only_function<void()> body;
@@ -254,6 +302,11 @@ void* thread_main(void* argument) {
     char* const guard = static_cast<char*>(state->stack.base);
     detail::prepare_thread_for_crashes(state->stack.signal_stack, guard,
                                        guard + (state->stack.mapped - state->stack.usable));
+    if (priority_raised.load(std::memory_order_relaxed) &&
+        threads_reset_themselves.load(std::memory_order_relaxed)) {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(current_tid()),
+                      normal_nice.load(std::memory_order_relaxed));
+    }
     try {
         state->body();
     } catch (...) {

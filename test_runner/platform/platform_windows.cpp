@@ -389,6 +389,35 @@ void set_current_thread_name(std::string_view name) {
 
 // --- threads ------------------------------------------------------------------------------
 
+namespace {
+
+// The priority the coordinating thread had before it raised its own, while it is raised.
+std::optional<int> priority_before_raise;
+
+} // namespace
+
+bool raise_current_thread_priority() {
+    if (priority_before_raise) {
+        return true;
+    }
+    const HANDLE self = ::GetCurrentThread();
+    const int before = ::GetThreadPriority(self);
+    if (before == THREAD_PRIORITY_ERROR_RETURN ||
+        ::SetThreadPriority(self, THREAD_PRIORITY_HIGHEST) == 0) {
+        return false;
+    }
+    // New threads start at normal priority whatever their creator's is.
+    priority_before_raise = before;
+    return true;
+}
+
+void restore_current_thread_priority() {
+    if (priority_before_raise) {
+        ::SetThreadPriority(::GetCurrentThread(), *priority_before_raise);
+        priority_before_raise.reset();
+    }
+}
+
 struct Thread::State {
     std::move_only_function<void()> body;
     bool panicked = false;

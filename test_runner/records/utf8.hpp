@@ -58,6 +58,16 @@ constexpr std::size_t utf8_sequence_length(std::string_view bytes) {
     return utf8_valid_prefix(bytes, lead) == lead.length ? lead.length : 0;
 }
 
+// Length of the maximal subpart of the ill-formed sequence at the start of bytes (at least 1):
+// what one U+FFFD replaces. bytes must not be empty nor start with a well-formed sequence.
+constexpr std::size_t utf8_invalid_subpart_length(std::string_view bytes) {
+    const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(bytes[0]));
+    return lead.length == 0 ? 1 : utf8_valid_prefix(bytes, lead);
+}
+
+// Length of the longest prefix of bytes that is well-formed UTF-8.
+std::size_t utf8_valid_run_length(std::string_view bytes);
+
 // True when every byte belongs to a well-formed UTF-8 sequence.
 bool is_valid_utf8(std::string_view bytes);
 

@@ -1,10 +1,15 @@
 #include "test_runner/report/json_encoding.hpp"
 
+#include "test_runner/records/byte_scan.hpp"
+#include "test_runner/records/large_buffer.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace test_runner::report::json {
 
@@ -31,54 +36,120 @@ constexpr std::array<char, 256> escape_table = make_escape_table();
 constexpr std::string_view hex_digits = "0123456789abcdef";
 
 // Input bytes escaped per step, and the most output one input byte can need (\u00XX).
-constexpr std::size_t chunk_size = 4096;
+constexpr std::size_t chunk_size = 16384;
 constexpr std::size_t max_escape_length = 6;
+// A character started near a chunk's end is finished in that chunk (its bytes past the end),
+// and the bulk copy may write a little past what it copies.
+constexpr std::size_t chunk_overrun = 3 + scan::copy_overrun;
 
-// Escapes a piece of valid UTF-8 into room made beforehand; returns the end of the output.
-char* escape_into(std::string_view text, char* out) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const char letter = escape_table[byte];
-        if (letter == 0) {
-            *out++ = c;
-            continue;
+constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+
+// The bytes that are not simply copied: those escaped, and those that start or continue a
+// multi-byte sequence, which is copied when it is well formed and replaced otherwise.
+using Special = scan::ByteSet<0x20, '"', '\\', 0x7F>;
+
+// Escapes text from i up to end (or up to three bytes past it, to finish a character) into
+// room made beforehand, copying the runs between special bytes in bulk; returns the end of the
+// output and leaves position where it stopped. (Works on a local copy of the position: a
+// store through a char pointer could alias a referenced one and force a reload per byte.)
+struct Written {
+    std::size_t consumed; // input bytes
+    char* out;            // the end of the output
+};
+
+// Writes the escape of the special byte at i, or the character it starts. (Takes and returns
+// the output pointer by value: stores through a char pointer could alias a referenced one.)
+Written put_special(std::string_view text, std::size_t i, char* out) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+        const std::string_view rest = text.substr(i);
+        if (const std::size_t length = utf8_sequence_length(rest); length != 0) {
+            std::memcpy(out, rest.data(), length);
+            return {length, out + length};
         }
-        *out++ = '\\';
-        *out++ = letter;
-        if (letter == 'u') {
-            *out++ = '0';
-            *out++ = '0';
-            *out++ = hex_digits[byte >> 4];
-            *out++ = hex_digits[byte & 0x0F];
-        }
+        std::memcpy(out, replacement_character.data(), replacement_character.size());
+        return {utf8_invalid_subpart_length(rest), out + replacement_character.size()};
     }
-    return out;
+    const char letter = escape_table[byte];
+    out[0] = '\\';
+    out[1] = letter;
+    if (letter != 'u') {
+        return {1, out + 2};
+    }
+    out[2] = '0';
+    out[3] = '0';
+    out[4] = hex_digits[byte >> 4];
+    out[5] = hex_digits[byte & 0x0F];
+    return {1, out + 6};
 }
 
-// Escapes chunk by chunk, each into room for its worst case, so that the loop above writes
-// through a plain pointer instead of growing the string piece by piece.
-void append_escaped_valid(std::string& out, std::string_view text) {
-    // Room for text with a few escapes and for the last chunk's worst case, so that a long
-    // text is not moved again just before its end.
-    out.reserve(out.size() + text.size() + text.size() / 8 +
-                std::min(text.size(), chunk_size) * max_escape_length);
-    for (std::size_t at = 0; at < text.size(); at += chunk_size) {
-        const std::string_view chunk = text.substr(at, chunk_size);
-        const std::size_t start = out.size();
-        out.resize_and_overwrite(
-            start + chunk.size() * max_escape_length, [&](char* data, std::size_t) {
-                return static_cast<std::size_t>(escape_into(chunk, data + start) - data);
-            });
+#if defined(TEST_RUNNER_VECTOR_SCAN)
+// The bulk of a chunk, 64 bytes at a time: one mask of the special bytes per block, whose
+// bits are then taken one by one, so that the stops inside a block do not wait for one
+// another. Stops where fewer than 80 bytes are left before end (the copies read ahead).
+std::size_t escape_blocks(std::string_view text, std::size_t i, std::size_t end, char*& cursor) {
+    char* out = cursor; // a local copy, which stores through char pointers cannot alias
+    {
+        while (i + 80 <= end) {
+            const std::size_t block = i;
+            std::uint64_t mask = scan::block_mask<Special>(text.data() + block);
+            while (mask != 0) {
+                const std::size_t stop = block + static_cast<std::size_t>(std::countr_zero(mask));
+                if (stop >= i) {
+                    scan::copy_short(out, text.data() + i, stop - i);
+                    out += stop - i;
+                    const Written w = put_special(text, stop, out);
+                    i = stop + w.consumed;
+                    out = w.out;
+                }
+                mask &= mask - 1; // bits of bytes a character took are skipped by stop < i
+            }
+            if (i < block + 64) {
+                scan::copy_short(out, text.data() + i, block + 64 - i);
+                out += block + 64 - i;
+                i = block + 64;
+            }
+        }
+    }
+    cursor = out;
+    return i;
+}
+#endif
+
+char* escape_into(std::string_view text, std::size_t& position, std::size_t end, char* out) {
+#if defined(TEST_RUNNER_VECTOR_SCAN)
+    std::size_t i = escape_blocks(text, position, end, out);
+#else
+    std::size_t i = position;
+#endif
+    while (true) {
+        i = scan::copy_until<Special>(text.data(), i, end, out);
+        if (i >= end) {
+            position = i;
+            return out;
+        }
+        const Written w = put_special(text, i, out);
+        i += w.consumed;
+        out = w.out;
     }
 }
 
 } // namespace
 
 void append_escaped(std::string& out, std::string_view text) {
-    if (is_valid_utf8(text)) {
-        append_escaped_valid(out, text);
-    } else {
-        append_escaped_valid(out, decode_utf8_lossy(text));
+    // Room for text with a few escapes and for the last chunk's worst case, so that a long
+    // text is not moved again just before its end.
+    reserve_for_filling(out, out.size() + text.size() + text.size() / 8 +
+                                 std::min(text.size(), chunk_size) * max_escape_length +
+                                 chunk_overrun);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.size(), i + chunk_size);
+        const std::size_t start = out.size();
+        out.resize_and_overwrite(
+            start + (end - i) * max_escape_length + chunk_overrun, [&](char* data, std::size_t) {
+                return static_cast<std::size_t>(escape_into(text, i, end, data + start) - data);
+            });
     }
 }
 

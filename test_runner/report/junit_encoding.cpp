@@ -1,5 +1,7 @@
 #include "test_runner/report/junit_encoding.hpp"
 
+#include "test_runner/records/byte_scan.hpp"
+#include "test_runner/records/large_buffer.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
@@ -71,32 +73,49 @@ struct Cursor {
     void put(char c) { *at++ = c; }
 };
 
-// Writes a Forbidden or LeadEF byte at i, or U+FFFD for the character it starts; returns the
-// number of input bytes consumed.
-std::size_t put_unrepresentable(Cursor& out, std::string_view text, std::size_t i,
-                                std::uint8_t special) {
-    const std::size_t length = special == Forbidden ? 1 : noncharacter_length(text, i);
+constexpr bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+// Writes the character at i, which starts with a byte from 0x80 up: copied when it is well
+// formed and XML can carry it, else U+FFFD in its place; returns the input bytes consumed.
+std::size_t put_multibyte(Cursor& out, std::string_view text, std::size_t i) {
+    const std::string_view rest = text.substr(i);
+    const std::size_t length = utf8_sequence_length(rest);
     if (length == 0) {
-        out.put(text[i]);
-        return 1;
+        out.put(replacement_character);
+        return utf8_invalid_subpart_length(rest);
     }
-    out.put(replacement_character);
+    if (rest[0] == '\xEF' && noncharacter_length(text, i) != 0) {
+        out.put(replacement_character);
+    } else {
+        out.put(rest.substr(0, length));
+    }
     return length;
 }
 
-constexpr bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+// The bytes that are not simply copied into character data.
+using CdataSpecial = scan::ByteSet<0x20, '>', '?'>;
 
 // The character data of text from i up to end (or a little past it, to finish a character);
 // returns where it stopped. What each character writes depends only on its neighbours: a ">"
 // after "]]" and a "?" after "<" close the section and open a new one first; a line break
 // closes the section unless the previous character was a line break, writes its reference,
 // and opens a new section unless the next character is a line break, so consecutive breaks
-// share one pair of sections.
-std::size_t encode_cdata(std::string_view text, std::size_t i, std::size_t end, Cursor& out) {
-    while (i < end) {
+// share one pair of sections. The neighbours looked at are ASCII bytes, which mean the same
+// before and after invalid sequences are replaced.
+std::size_t encode_cdata(std::string_view text, std::size_t i, std::size_t end, Cursor& cursor) {
+    // A local cursor: stores through its pointer cannot alias it, so it stays in a register.
+    Cursor out = cursor;
+    while (true) {
+        i = scan::copy_until<CdataSpecial>(text.data(), i, end, out.at);
+        if (i >= end) {
+            cursor = out;
+            return i;
+        }
         const char c = text[i];
         const std::uint8_t special = cdata_table[static_cast<unsigned char>(c)];
-        if (special == Plain) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            i += put_multibyte(out, text, i);
+        } else if (special == Plain) {
             out.put(c);
             ++i;
         } else if (special == LineBreak) {
@@ -117,10 +136,10 @@ std::size_t encode_cdata(std::string_view text, std::size_t i, std::size_t end, 
             out.put(c);
             ++i;
         } else {
-            i += put_unrepresentable(out, text, i, special);
+            out.put(replacement_character);
+            ++i;
         }
     }
-    return i;
 }
 
 std::string_view entity(char c) {
@@ -142,43 +161,63 @@ std::string_view entity(char c) {
     }
 }
 
+// The bytes that are not simply copied into an attribute value.
+using AttributeSpecial = scan::ByteSet<0x20, '&', '<', '>', '"'>;
+
 // The attribute value of text from i up to end (or a little past it); returns where it stopped.
-std::size_t encode_attribute(std::string_view text, std::size_t i, std::size_t end, Cursor& out) {
-    while (i < end) {
-        const std::uint8_t special = attribute_table[static_cast<unsigned char>(text[i])];
-        if (special == Plain) {
-            out.put(text[i]);
-            ++i;
-        } else if (special == Markup) {
+std::size_t encode_attribute(std::string_view text, std::size_t i, std::size_t end,
+                             Cursor& cursor) {
+    // A local cursor: stores through its pointer cannot alias it, so it stays in a register.
+    Cursor out = cursor;
+    while (true) {
+        i = scan::copy_until<AttributeSpecial>(text.data(), i, end, out.at);
+        if (i >= end) {
+            cursor = out;
+            return i;
+        }
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            i += put_multibyte(out, text, i);
+        } else if (attribute_table[byte] == Markup) {
             out.put(entity(text[i]));
             ++i;
         } else {
-            i += put_unrepresentable(out, text, i, special);
+            out.put(replacement_character);
+            ++i;
         }
     }
-    return i;
 }
 
 using RangeEncoder = std::size_t (*)(std::string_view, std::size_t, std::size_t, Cursor&);
 
 // Input bytes encoded per step.
-constexpr std::size_t chunk_size = 4096;
+constexpr std::size_t chunk_size = 16384;
+// Room beyond each chunk's worst case: a character started near the chunk's end is finished
+// in it, and the bulk copy may write a little past what it copies.
+constexpr std::size_t chunk_slack = 3 + scan::copy_overrun;
 
-// Encodes chunk by chunk, each into room for its worst case (MaxExpansion output bytes per
-// input byte), so that the encoder writes through a plain pointer instead of growing the
-// string piece by piece.
+// Encodes text from i up to stop (or a little past it, to finish a character) chunk by chunk,
+// each into room for its worst case (MaxExpansion output bytes per input byte), so that the
+// encoder writes through a plain pointer instead of growing the string piece by piece.
+// Returns where it stopped.
+template <std::size_t MaxExpansion, RangeEncoder Encode>
+std::size_t append_range(std::string& out, std::string_view text, std::size_t i, std::size_t stop) {
+    while (i < stop) {
+        const std::size_t end = std::min(stop, i + chunk_size);
+        const std::size_t start = out.size();
+        out.resize_and_overwrite(start + (end - i) * MaxExpansion + chunk_slack,
+                                 [&](char* data, std::size_t) {
+                                     Cursor cursor{data + start};
+                                     i = Encode(text, i, end, cursor);
+                                     return static_cast<std::size_t>(cursor.at - data);
+                                 });
+    }
+    return i;
+}
+
 template <std::size_t MaxExpansion, RangeEncoder Encode>
 void append_in_chunks(std::string& out, std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t end = std::min(text.size(), i + chunk_size);
-        const std::size_t start = out.size();
-        out.resize_and_overwrite(start + (end - i) * MaxExpansion, [&](char* data, std::size_t) {
-            Cursor cursor{data + start};
-            i = Encode(text, i, end, cursor);
-            return static_cast<std::size_t>(cursor.at - data);
-        });
-    }
+    append_range<MaxExpansion, Encode>(out, text, 0, text.size());
 }
 
 // The most output one input byte can need: a line break between two other characters writes
@@ -189,8 +228,9 @@ constexpr std::size_t max_attribute_expansion = 6;
 void append_cdata_valid(std::string& out, std::string_view text) {
     // Room for text with a line break every few dozen bytes and for the last chunk's worst
     // case, so that a long text is not moved again just before its end.
-    out.reserve(out.size() + text.size() + text.size() / 2 +
-                std::min(text.size(), chunk_size) * max_cdata_expansion);
+    reserve_for_filling(out, out.size() + text.size() + text.size() / 2 +
+                                 std::min(text.size(), chunk_size) * max_cdata_expansion +
+                                 chunk_slack);
     out += section_open;
     append_in_chunks<max_cdata_expansion, encode_cdata>(out, text);
     out += section_close;
@@ -234,19 +274,25 @@ CaseNames doctest_names(std::string_view name) {
 
 } // namespace
 
-void append_cdata(std::string& out, std::string_view output) {
-    if (is_valid_utf8(output)) {
-        append_cdata_valid(out, output);
-    } else {
-        append_cdata_valid(out, decode_utf8_lossy(output));
-    }
-}
+void append_cdata(std::string& out, std::string_view output) { append_cdata_valid(out, output); }
 
 void append_attribute(std::string& out, std::string_view text) {
-    if (is_valid_utf8(text)) {
-        append_in_chunks<max_attribute_expansion, encode_attribute>(out, text);
-    } else {
-        append_in_chunks<max_attribute_expansion, encode_attribute>(out, decode_utf8_lossy(text));
+    append_in_chunks<max_attribute_expansion, encode_attribute>(out, text);
+}
+
+void CdataPieces::append_next(std::string& out, std::size_t input_bytes) {
+    if (finished_) {
+        return;
+    }
+    if (!started_) {
+        out += section_open;
+        started_ = true;
+    }
+    const std::size_t stop = std::min(text_.size(), at_ + std::max<std::size_t>(input_bytes, 1));
+    at_ = append_range<max_cdata_expansion, encode_cdata>(out, text_, at_, stop);
+    if (at_ >= text_.size()) {
+        out += section_close;
+        finished_ = true;
     }
 }
 

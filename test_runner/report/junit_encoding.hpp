@@ -19,6 +19,25 @@ namespace test_runner::report::junit {
 // The text that an XML parser reads back is exactly the decoded output. Linear in its size.
 void append_cdata(std::string& out, std::string_view output);
 
+// The same character data in pieces, for output too large to encode whole beside itself: the
+// pieces appended one after another are exactly what append_cdata appends.
+class CdataPieces {
+public:
+    // The output must outlive the pieces.
+    explicit CdataPieces(std::string_view output) : text_(output) {}
+
+    // Appends the encoding of about input_bytes more bytes of the output (at least one
+    // character); the first call also opens the first section, the last closes the last one.
+    void append_next(std::string& out, std::size_t input_bytes);
+    bool done() const { return finished_; }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
 // Appends text as the value of a double-quoted attribute (no quotes): "&", "<", ">" and '"'
 // become entity references, tab, line feed and carriage return character references.
 void append_attribute(std::string& out, std::string_view text);

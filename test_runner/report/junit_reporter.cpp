@@ -13,6 +13,12 @@ namespace {
 // Room for the testsuite opening: its fixed text and three 20-digit counters fit with margin.
 constexpr std::size_t opening_room = 256;
 
+// Outputs from this size on are encoded while the document is written instead of being held
+// encoded beside the run's copy until the end; the document then goes out in pieces of about
+// piece_input bytes of output each, through one reused buffer.
+constexpr std::size_t deferred_size = std::size_t{1} << 20;
+constexpr std::size_t piece_input = std::size_t{256} << 10;
+
 IoResult not_implemented() {
     return std::unexpected(IoError{IoErrorKind::NotFound, "not yet implemented!"});
 }
@@ -51,7 +57,8 @@ void append_system_out(std::string& doc, std::string_view output) {
     doc += "</system-out>";
 }
 
-void append_failure(std::string& doc, const TestOutcome& outcome, std::string_view output) {
+// ">" and the failure element of a failed result.
+void append_failure_piece(std::string& doc, const TestOutcome& outcome) {
     doc += '>';
     if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
         doc += "<failure";
@@ -60,10 +67,6 @@ void append_failure(std::string& doc, const TestOutcome& outcome, std::string_vi
     } else {
         doc += "<failure type=\"assert\"/>";
     }
-    if (!output.empty()) {
-        append_system_out(doc, output);
-    }
-    doc += "</testcase>";
 }
 
 } // namespace
@@ -93,11 +96,19 @@ IoResult JunitReporter::case_finished(const TestDescriptor& descriptor, const Te
     const Duration duration = exec_time.value_or(Duration::zero());
     switch (outcome.kind) {
     case TestOutcome::Kind::Ok:
-        document_.reserve(document_.size() + 256 + descriptor.name.size() + output.size());
+        document_.reserve(document_.size() + 256 + descriptor.name.size() +
+                          (output.size() >= deferred_size ? 0 : output.size()));
         append_testcase_opening(document_, descriptor, duration);
         if (!output.empty() && summary.show_output) {
             document_ += '>';
-            append_system_out(document_, output);
+            if (output.size() >= deferred_size) {
+                document_ += "<system-out>";
+                deferred_.push_back(
+                    {document_.size(), false, summary.successes.size(), output.size()});
+                document_ += "</system-out>";
+            } else {
+                append_system_out(document_, output);
+            }
             document_ += "</testcase>";
         } else {
             document_ += "/>";
@@ -105,9 +116,18 @@ IoResult JunitReporter::case_finished(const TestDescriptor& descriptor, const Te
         break;
     case TestOutcome::Kind::Failed:
     case TestOutcome::Kind::FailedWithMessage:
-        document_.reserve(document_.size() + 256 + descriptor.name.size() + output.size());
+        document_.reserve(document_.size() + 256 + descriptor.name.size() +
+                          (output.size() >= deferred_size ? 0 : output.size()));
         append_testcase_opening(document_, descriptor, duration);
-        append_failure(document_, outcome, output);
+        append_failure_piece(document_, outcome);
+        if (output.size() >= deferred_size) {
+            document_ += "<system-out>";
+            deferred_.push_back({document_.size(), true, summary.failures.size(), output.size()});
+            document_ += "</system-out>";
+        } else if (!output.empty()) {
+            append_system_out(document_, output);
+        }
+        document_ += "</testcase>";
         break;
     case TestOutcome::Kind::TimeLimitExceeded:
         append_testcase_opening(document_, descriptor, duration);
@@ -136,10 +156,41 @@ std::expected<bool, IoError> JunitReporter::run_finished(const RunSummary& summa
     document.replace(start, opening.size(), opening);
     document += "<system-out/><system-err/></testsuite></testsuites>\n";
 
-    if (auto written = write_and_flush(out_, std::string_view(document).substr(start)); !written) {
+    for (DeferredOutput& d : deferred_) {
+        d.position -= start;
+    }
+    if (auto written = write_document(std::string_view(document).substr(start), summary);
+        !written) {
         return std::unexpected(std::move(written.error()));
     }
     return summary.failed == 0;
+}
+
+IoResult JunitReporter::write_document(std::string_view document, const RunSummary& summary) {
+    const std::vector<DeferredOutput> deferred = std::exchange(deferred_, {});
+    if (deferred.empty()) {
+        return write_and_flush(out_, document);
+    }
+    std::string piece;
+    std::size_t written_up_to = 0;
+    for (const DeferredOutput& d : deferred) {
+        piece.assign(document.substr(written_up_to, d.position - written_up_to));
+        written_up_to = d.position;
+        const std::vector<CaseOutput>& kept = d.failure ? summary.failures : summary.successes;
+        const std::string_view output =
+            d.index < kept.size() && kept[d.index].output.size() >= d.length
+                ? std::string_view(kept[d.index].output).substr(0, d.length)
+                : std::string_view();
+        junit::CdataPieces pieces(output);
+        while (!pieces.done()) {
+            pieces.append_next(piece, piece_input);
+            if (auto r = write_and_flush(out_, piece); !r) {
+                return r;
+            }
+            piece.clear();
+        }
+    }
+    return write_and_flush(out_, document.substr(written_up_to));
 }
 
 } // namespace test_runner::report

@@ -4,6 +4,7 @@
 #include "test_runner/records/terminal_output.hpp"
 
 #include <string>
+#include <vector>
 
 namespace test_runner::report {
 
@@ -28,10 +29,26 @@ public:
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
 
 private:
+    // A large output left out of document_ until the document is written: where it goes and
+    // where the run's summary keeps it. The run records a result in its summary right after
+    // case_finished (passes in successes, failures in failures, a failure's own output
+    // before any note), so the summary handed to run_finished holds it at that index.
+    struct DeferredOutput {
+        std::size_t position; // in document_
+        bool failure;         // in failures, else in successes
+        std::size_t index;
+        std::size_t length;
+    };
+
+    IoResult write_document(std::string_view document, const RunSummary& summary);
+
     TerminalOutput& out_;
     // The testcase elements of the results so far, encoded as they arrive (one pass over each
     // output), behind room for the testsuite opening, whose counters are known only at the end.
     std::string document_;
+    // Outputs too large to hold encoded beside the run's own copy until the end: they are
+    // encoded piece by piece as the document is written.
+    std::vector<DeferredOutput> deferred_;
 };
 
 } // namespace test_runner::report

@@ -26,6 +26,39 @@ std::optional<std::string_view> test_mode(const TestDescriptor& descriptor) {
     return std::nullopt;
 }
 
+std::string name_part(const TestDescriptor& descriptor) {
+    std::string text = "test " + std::string(descriptor.name);
+    if (const auto mode = test_mode(descriptor)) {
+        text += " - ";
+        text += *mode;
+    }
+    text += " ... ";
+    return text;
+}
+
+struct ResultWord {
+    std::string text;
+    TerminalColor color;
+};
+
+ResultWord result_word(const TestDescriptor& descriptor, const TestOutcome& outcome) {
+    switch (outcome.kind) {
+    case TestOutcome::Kind::Ok:
+        return {"ok", colors::green};
+    case TestOutcome::Kind::Failed:
+    case TestOutcome::Kind::FailedWithMessage:
+        return {"FAILED", colors::red};
+    case TestOutcome::Kind::Ignored:
+        if (descriptor.ignore_message) {
+            return {"ignored, " + std::string(*descriptor.ignore_message), colors::yellow};
+        }
+        return {"ignored", colors::yellow};
+    case TestOutcome::Kind::TimeLimitExceeded:
+        break;
+    }
+    return {"FAILED (time limit exceeded)", colors::red};
+}
+
 std::string count_words(std::uint64_t count, std::string_view word) {
     std::string text = std::to_string(count) + " " + std::string(word);
     if (count != 1) {
@@ -77,6 +110,17 @@ IoResult PrettyReporter::case_timeout(const TestDescriptor& descriptor) {
 IoResult PrettyReporter::case_finished(const TestDescriptor& descriptor, const TestOutcome& outcome,
                                        std::optional<Duration> exec_time, std::string_view,
                                        const RunSummary&) {
+    if (!writer_.use_color()) {
+        // Without colour the rest of the line is plain text: one write for it, and with
+        // several workers for the whole line.
+        std::string line = is_multithreaded_ ? name_part(descriptor) : std::string();
+        line += result_word(descriptor, outcome).text;
+        if (timing_ && exec_time) {
+            line += " <" + format_case_time(*exec_time) + ">";
+        }
+        line += '\n';
+        return writer_.plain(line);
+    }
     if (is_multithreaded_) {
         if (auto r = write_name_part(descriptor); !r) {
             return r;
@@ -120,33 +164,13 @@ std::expected<bool, IoError> PrettyReporter::run_finished(const RunSummary& summ
 }
 
 IoResult PrettyReporter::write_name_part(const TestDescriptor& descriptor) {
-    std::string text = "test " + std::string(descriptor.name);
-    if (const auto mode = test_mode(descriptor)) {
-        text += " - ";
-        text += *mode;
-    }
-    text += " ... ";
-    return writer_.plain(text);
+    return writer_.plain(name_part(descriptor));
 }
 
 IoResult PrettyReporter::write_result_word(const TestDescriptor& descriptor,
                                            const TestOutcome& outcome) {
-    switch (outcome.kind) {
-    case TestOutcome::Kind::Ok:
-        return writer_.colored("ok", colors::green);
-    case TestOutcome::Kind::Failed:
-    case TestOutcome::Kind::FailedWithMessage:
-        return writer_.colored("FAILED", colors::red);
-    case TestOutcome::Kind::Ignored:
-        if (descriptor.ignore_message) {
-            return writer_.colored("ignored, " + std::string(*descriptor.ignore_message),
-                                   colors::yellow);
-        }
-        return writer_.colored("ignored", colors::yellow);
-    case TestOutcome::Kind::TimeLimitExceeded:
-        break;
-    }
-    return writer_.colored("FAILED (time limit exceeded)", colors::red);
+    const ResultWord word = result_word(descriptor, outcome);
+    return writer_.colored(word.text, word.color);
 }
 
 IoResult PrettyReporter::write_time(const TestDescriptor& descriptor, Duration exec_time) {

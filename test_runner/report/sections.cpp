@@ -10,26 +10,89 @@ namespace test_runner::report {
 
 namespace {
 
-std::string output_blocks(std::span<const CaseOutput> entries) {
-    std::size_t size = 0;
-    for (const CaseOutput& entry : entries) {
-        if (!entry.output.empty()) {
-            size += entry.descriptor.name.size() + entry.output.size() + 32;
-        }
+constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+
+// Outputs at least this long are written straight from where the run keeps them instead of
+// being copied behind their heading, and the text gathered for shorter ones is written once it
+// reaches this size: the block never needs a second copy of a large output.
+constexpr std::size_t direct_size = 64 * 1024;
+
+// The output blocks of a section, written as they are formed. Short pieces are gathered, so
+// that a section of many small outputs still takes few writes.
+class BlockWriter {
+public:
+    explicit BlockWriter(ConsoleWriter& writer) : writer_(writer) {}
+
+    IoResult gather(std::string_view text) {
+        pending_ += text;
+        return pending_.size() >= direct_size ? flush() : IoResult{};
     }
-    std::string block;
-    block.reserve(size);
+
+    // A piece of valid UTF-8, written without a copy when it is long.
+    IoResult piece(std::string_view text) {
+        if (text.size() < direct_size) {
+            return gather(text);
+        }
+        if (auto r = flush(); !r) {
+            return r;
+        }
+        return writer_.plain(text);
+    }
+
+    // Output decoded as UTF-8, every invalid sequence replaced by U+FFFD.
+    IoResult decoded(std::string_view output) {
+        while (!output.empty()) {
+            const std::size_t valid = utf8_valid_run_length(output);
+            if (auto r = piece(output.substr(0, valid)); !r) {
+                return r;
+            }
+            output.remove_prefix(valid);
+            if (!output.empty()) {
+                if (auto r = gather(replacement_character); !r) {
+                    return r;
+                }
+                output.remove_prefix(utf8_invalid_subpart_length(output));
+            }
+        }
+        return {};
+    }
+
+    IoResult flush() {
+        if (pending_.empty()) {
+            return {};
+        }
+        auto r = writer_.plain(pending_);
+        pending_.clear();
+        return r;
+    }
+
+private:
+    ConsoleWriter& writer_;
+    std::string pending_;
+};
+
+IoResult write_output_blocks(ConsoleWriter& writer, std::span<const CaseOutput> entries) {
+    BlockWriter block(writer);
+    bool first = true;
     for (const CaseOutput& entry : entries) {
         if (entry.output.empty()) {
             continue;
         }
-        block += "---- ";
-        block += entry.descriptor.name;
-        block += " stdout ----\n";
-        append_utf8_lossy(block, entry.output);
-        block += '\n';
+        std::string heading = first ? "\n---- " : "---- ";
+        first = false;
+        heading += entry.descriptor.name;
+        heading += " stdout ----\n";
+        if (auto r = block.gather(heading); !r) {
+            return r;
+        }
+        if (auto r = block.decoded(entry.output); !r) {
+            return r;
+        }
+        if (auto r = block.gather("\n"); !r) {
+            return r;
+        }
     }
-    return block;
+    return block.flush();
 }
 
 } // namespace
@@ -40,13 +103,9 @@ IoResult write_section(ConsoleWriter& writer, std::string_view title,
     if (auto r = writer.plain(heading); !r) {
         return r;
     }
-    if (const std::string block = output_blocks(entries); !block.empty()) {
-        if (auto r = writer.plain("\n"); !r) {
-            return r;
-        }
-        if (auto r = writer.plain(block); !r) {
-            return r;
-        }
+    // The line break before the blocks, when there are any, goes out with the first of them.
+    if (auto r = write_output_blocks(writer, entries); !r) {
+        return r;
     }
     if (auto r = writer.plain(heading); !r) {
         return r;

@@ -57,6 +57,9 @@ IoResult TerseReporter::case_finished(const TestDescriptor& descriptor, const Te
         }
     }
     ++reported_count_;
+    if (!writer_.use_color()) {
+        return writer_.plain(std::string(descriptor.name) + " --- FAILED\n");
+    }
     if (auto r = writer_.plain(std::string(descriptor.name) + " --- "); !r) {
         return r;
     }

@@ -71,7 +71,8 @@ std::unique_ptr<Reporter> run_reporter(const RunOptions& options, TerminalOutput
 }
 
 int list(const RunOptions& options, Registry registry) {
-    const std::unique_ptr<TerminalOutput> out = terminal::make_terminal_output();
+    // Listings never colour.
+    const std::unique_ptr<TerminalOutput> out = terminal::make_plain_output();
     const std::unique_ptr<Reporter> reporter = listing_reporter(options.format, *out);
     const std::vector<TestDescriptor> selected = select_cases(options, registry);
     if (auto listed = report::list_cases(options, selected, *reporter); !listed) {
@@ -99,8 +100,12 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     if (!stack_size) {
         usage_error(stack_size.error());
     }
-    const std::unique_ptr<TerminalOutput> out = terminal::make_terminal_output();
     const bool colour = terminal::use_color(options);
+    // Only the console reports colour, and only when colour is on.
+    const bool may_colour =
+        colour && (options.format == ReportFormat::Pretty || options.format == ReportFormat::Terse);
+    const std::unique_ptr<TerminalOutput> out =
+        may_colour ? terminal::make_terminal_output() : terminal::make_plain_output();
     const std::unique_ptr<Reporter> reporter =
         files->wrap(run_reporter(options, *out, colour, *workers > 1));
 

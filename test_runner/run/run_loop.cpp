@@ -68,6 +68,20 @@ void apply_after_join_rule(bool worker_panicked, TestOutcome& outcome) {
     }
 }
 
+// With several workers the runner's thread hands out the cases: raised above them while they
+// run, it is not left queued behind a computing case when a result wakes it.
+struct RaisedPriority {
+    bool raised = platform::raise_current_thread_priority();
+    RaisedPriority() = default;
+    RaisedPriority(const RaisedPriority&) = delete;
+    RaisedPriority& operator=(const RaisedPriority&) = delete;
+    ~RaisedPriority() {
+        if (raised) {
+            platform::restore_current_thread_priority();
+        }
+    }
+};
+
 struct TimeoutEntry {
     std::uint64_t case_id;
     TestDescriptor descriptor;
@@ -260,6 +274,8 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         return std::unexpected(RunnerStop::here(seed.error()));
     }
     summary.total = cases.size();
+    // Most results are passes: their records are kept without moving them again as they grow.
+    summary.successes.reserve(cases.size());
     if (auto started = reporter.run_started(summary.total, *seed); !started) {
         return std::unexpected(started.error());
     }
@@ -269,7 +285,13 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
     const bool force_ignore = !options.run_tests;
 
     Run run(options, reporter, summary, settings, force_ignore);
-    auto ran = settings.worker_count <= 1 ? run.one_worker(cases) : run.several_workers(cases);
+    std::expected<void, RunError> ran;
+    if (settings.worker_count <= 1) {
+        ran = run.one_worker(cases);
+    } else {
+        const RaisedPriority priority;
+        ran = run.several_workers(cases);
+    }
     if (!ran) {
         return std::unexpected(ran.error());
     }

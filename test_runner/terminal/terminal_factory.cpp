@@ -57,4 +57,8 @@ std::unique_ptr<TerminalOutput> make_terminal_output() {
     return make_terminal_output(std::move(setting));
 }
 
+std::unique_ptr<TerminalOutput> make_plain_output() {
+    return std::make_unique<PlainTerminal>(std::make_unique<StdoutSink>());
+}
+
 } // namespace test_runner::terminal

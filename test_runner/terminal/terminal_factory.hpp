@@ -30,4 +30,9 @@ std::unique_ptr<TerminalOutput> make_terminal_output(TerminalSetting setting);
 // The same for the process's own environment, home directory, console and standard output.
 std::unique_ptr<TerminalOutput> make_terminal_output();
 
+// Standard output for a report that never changes colours. Every variant writes text the same
+// way, so which one the rules above would choose cannot show: none is looked up, and no
+// terminal description is read.
+std::unique_ptr<TerminalOutput> make_plain_output();
+
 } // namespace test_runner::terminal

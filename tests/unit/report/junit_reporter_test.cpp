@@ -1,5 +1,6 @@
 #include "test_runner/report/junit_reporter.hpp"
 
+#include "test_runner/report/junit_encoding.hpp"
 #include "tests/unit/support/recording_output.hpp"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,51 @@ TEST(JunitReporter, WritesTheDeclarationFirstAndTheRestInOneGo) {
     out.text.clear();
     ASSERT_TRUE(junit.run_finished(summary));
     EXPECT_EQ(out.text, suite_opening(0, 1, 0) + std::string(closing));
+}
+
+TEST(JunitReporter, LargeOutputsAreEncodedFromTheRunsRecordsAsTheDocumentIsWritten) {
+    // Recorded as the run records them: case_finished, then the summary keeps the output (a
+    // failure with a message with the note behind it).
+    std::string big(3u << 20, 'b');
+    for (std::size_t at = 100; at < big.size(); at += 997) {
+        big[at] = at % 3 == 0 ? '\n' : (at % 3 == 1 ? '>' : '\xFF');
+    }
+    big.replace(1u << 20, 3, "]]>");
+    const std::string other = big.substr(5, (1u << 20) + 3);
+    RecordingOutput out{false};
+    JunitReporter junit{out};
+    RunSummary summary;
+    summary.show_output = true;
+    ASSERT_TRUE(junit.run_started(3, std::nullopt));
+    const TestDescriptor ok = descriptor_named("ok_case");
+    ASSERT_TRUE(junit.case_finished(ok, TestOutcome::ok(), std::nullopt, big, summary));
+    summary.successes.push_back({ok, big});
+    const TestDescriptor small = descriptor_named("small");
+    ASSERT_TRUE(junit.case_finished(small, TestOutcome::failed(), std::nullopt, "s\n", summary));
+    summary.failures.push_back({small, "s\n"});
+    const TestDescriptor noted = descriptor_named("noted");
+    ASSERT_TRUE(junit.case_finished(noted, TestOutcome::failed_with_message("m"), std::nullopt,
+                                    other, summary));
+    summary.failures.push_back({noted, other + "note: m"});
+    summary.total = 3;
+    summary.passed = 1;
+    summary.failed = 2;
+    const std::size_t writes_before = out.writes;
+    ASSERT_TRUE(junit.run_finished(summary));
+    EXPECT_GT(out.writes - writes_before, 2);
+
+    std::string expected = std::string(declaration) + suite_opening(2, 3, 0) +
+                           "<testcase classname=\"integration\" name=\"ok_case\" "
+                           "time=\"0\"><system-out>";
+    test_runner::report::junit::append_cdata(expected, big);
+    expected += "</system-out></testcase><testcase classname=\"integration\" name=\"small\" "
+                "time=\"0\"><failure type=\"assert\"/><system-out>";
+    test_runner::report::junit::append_cdata(expected, "s\n");
+    expected += "</system-out></testcase><testcase classname=\"integration\" name=\"noted\" "
+                "time=\"0\"><failure message=\"m\" type=\"assert\"/><system-out>";
+    test_runner::report::junit::append_cdata(expected, other);
+    expected += "</system-out></testcase>" + std::string(closing);
+    EXPECT_TRUE(out.text == expected);
 }
 
 TEST(JunitReporter, ListingOperationsAreNotImplemented) {

@@ -192,6 +192,21 @@ TEST(PrettyReporter, SeveralWorkersWriteTheWholeLineAtTheEnd) {
     EXPECT_EQ(out.text, "test a ... ok\n");
 }
 
+TEST(PrettyReporter, WithoutColourAResultLineIsOneWrite) {
+    // Several workers: the whole line; one worker: everything after the name part.
+    for (const bool several : {true, false}) {
+        test_support::RecordingOutput out;
+        PrettyReporter reporter(out, false, several, TimingOptions{});
+        RunSummary summary;
+        ASSERT_TRUE(reporter.case_started(named("a")));
+        const int before = out.writes;
+        ASSERT_TRUE(reporter.case_finished(named("a"), TestOutcome::failed(),
+                                           test_runner::Duration(1000000), "", summary));
+        EXPECT_EQ(out.writes - before, 1) << several;
+        EXPECT_EQ(out.text, "test a ... FAILED <0.001s>\n");
+    }
+}
+
 TEST(PrettyReporter, ResultWordsAndTheirColours) {
     struct Row {
         TestDescriptor descriptor;

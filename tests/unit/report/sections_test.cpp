@@ -1,9 +1,11 @@
 #include "test_runner/report/sections.hpp"
 
+#include "test_runner/records/utf8.hpp"
 #include "tests/unit/report/console_test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,10 +78,38 @@ TEST(Section, InvalidUtf8IsShownWithReplacementCharacters) {
               "b\xEF\xBF\xBD\n\nfailures:\n    bytes\n");
 }
 
+TEST(Section, LargeOutputsAreWrittenWholeAndDecodedAcrossEveryPiece) {
+    // Outputs above and below the size that is written straight from the run's buffer, with
+    // invalid bytes inside long valid runs, at their ends and next to each other.
+    std::string large_valid(200000, 'v');
+    large_valid[100] = '\n';
+    std::string large_invalid(150000, 'w');
+    for (const std::size_t at : {0u, 65535u, 65536u, 65537u, 100000u, 149999u}) {
+        large_invalid[at] = '\xFF';
+    }
+    large_invalid.replace(70000, 2, "\xE2\x82");
+    const std::vector<CaseOutput> entries = {
+        {named("small"), "s\xC3"},
+        {named("large_valid"), large_valid},
+        {named("large_invalid"), large_invalid},
+        {named("small_after"), "t"},
+    };
+    std::string expected = "\nfailures:\n\n";
+    for (const CaseOutput& entry : entries) {
+        expected += "---- " + std::string(entry.descriptor.name) + " stdout ----\n" +
+                    test_runner::decode_utf8_lossy(entry.output) + "\n";
+    }
+    expected += "\nfailures:\n    large_invalid\n    large_valid\n    small\n    small_after\n";
+    test_support::RecordingOutput out;
+    ConsoleWriter writer(out, false);
+    ASSERT_TRUE(write_section(writer, "failures", entries));
+    EXPECT_EQ(out.text, expected);
+}
+
 TEST(Section, StopsAtTheFirstFailedWrite) {
     const std::vector<CaseOutput> entries = {{named("one"), "out"}, {named("two"), ""}};
-    // Heading, blank line, block, heading, two names.
-    for (int failing = 0; failing < 6; ++failing) {
+    // Heading, blank line with the block, heading, two names.
+    for (int failing = 0; failing < 5; ++failing) {
         FailingOutput out(FailingOutput::Call::Write, failing);
         ConsoleWriter writer(out, false);
         const auto result = write_section(writer, "failures", entries);

@@ -82,6 +82,17 @@ TEST(TerseReporter, HundredPassingCasesBreakTheMarksAfterEightySeven) {
                             std::string(13, '.') + result_line("ok", 100, 0, 0));
 }
 
+TEST(TerseReporter, WithoutColourAFailureLineIsOneWrite) {
+    test_support::RecordingOutput out;
+    TerseReporter reporter(out, false, true);
+    RunSummary summary;
+    ASSERT_TRUE(reporter.run_started(1, std::nullopt));
+    const int before = out.writes;
+    ASSERT_TRUE(finish(reporter, summary, named("broken"), TestOutcome::failed()));
+    EXPECT_EQ(out.writes - before, 1);
+    EXPECT_TRUE(out.text.ends_with("broken --- FAILED\n"));
+}
+
 TEST(TerseReporter, FailureClosesTheMarksLineAndIsCountedLater) {
     test_support::RecordingOutput out;
     TerseReporter reporter(out, false, true);
