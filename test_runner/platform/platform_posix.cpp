@@ -15,8 +15,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -163,18 +163,24 @@ void set_stdout_console_attributes(std::uint16_t) {}
 std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(::syscall(SYS_gettid)); }
 
 void set_current_thread_name(std::string_view name) {
-    // The kernel keeps 15 bytes; cut at a character boundary so the name stays text.
-    std::size_t length = 0;
-    while (length < name.size()) {
-        const std::size_t next =
-            std::max<std::size_t>(utf8_sequence_length(name.substr(length)), 1);
-        if (length + next > 15) {
-            break;
+    // The kernel keeps 15 bytes; cut at a character boundary so the name stays text. A short
+    // ASCII name, the common case, needs no cut.
+    std::size_t length = name.size();
+    if (length > 15 || std::any_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        length = 0;
+        while (length < name.size()) {
+            const std::size_t next =
+                std::max<std::size_t>(utf8_sequence_length(name.substr(length)), 1);
+            if (length + next > 15) {
+                break;
+            }
+            length += next;
         }
-        length += next;
     }
-    const std::string shortened(name.substr(0, length));
-    ::pthread_setname_np(::pthread_self(), shortened.c_str());
+    char shortened[16] = {};
+    std::memcpy(shortened, name.data(), std::min<std::size_t>(length, 15));
+    ::pthread_setname_np(::pthread_self(), shortened);
 }
 
 // --- threads ------------------------------------------------------------------------------
@@ -235,8 +241,9 @@ StackPool& stack_pool() {
 }
 
 std::optional<StackSize> round_stack_size(std::size_t requested) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t minimum = std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024);
+    // Asked once: every case's thread needs the same answers.
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    static const std::size_t minimum = std::max<std::size_t>(PTHREAD_STACK_MIN, 64 * 1024);
     return stack_size_for(requested, page, minimum);
 }
 

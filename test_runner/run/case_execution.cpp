@@ -1,8 +1,8 @@
 #include "test_runner/run/case_execution.hpp"
 
 #include "test_runner/run/capture.hpp"
-#include "test_runner/run/crash_report.hpp"
 #include "test_runner/run/case_skip.hpp"
+#include "test_runner/run/crash_report.hpp"
 #include "test_runner/run/debug_text.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/panic.hpp"
@@ -50,11 +50,43 @@ std::string failed_checks_message(std::uint64_t count) {
     return count == 1 ? std::string("1 check failed") : std::to_string(count) + " checks failed";
 }
 
+// The records of one case that the threads it starts share: one allocation for both.
+struct CaseRecords {
+    explicit CaseRecords(PanicLocation location) : failures(location) {}
+    CaptureBuffer buffer;
+    ThreadFailures failures;
+};
+
+// All that a case's worker needs, with the room of its result. The launching thread allocates
+// it and the receiver frees it, so that a trivial case allocates nothing on its own thread.
+struct CaseRun final : ResultRoom {
+    CaseRun(const LaunchSettings& launch, std::uint64_t id, const TestDescriptor& case_descriptor,
+            std::shared_ptr<ResultsChannel> channel)
+        : settings(launch), case_id(id), descriptor(case_descriptor), results(std::move(channel)) {
+        const auto records = std::make_shared<CaseRecords>(case_location(descriptor));
+        if (!settings.no_capture) {
+            buffer = CaptureTarget(records, &records->buffer);
+        }
+        thread_failures = ThreadFailuresHandle(records, &records->failures);
+    }
+
+    LaunchSettings settings;
+    std::uint64_t case_id;
+    TestDescriptor descriptor;
+    std::shared_ptr<ResultsChannel> results;
+    CaptureTarget buffer;
+    ThreadFailuresHandle thread_failures;
+};
+
 // Runs one case on the calling thread and sends its result.
-void run_case(const LaunchSettings& settings, std::uint64_t case_id,
-              const TestDescriptor& descriptor, ResultsChannel& results) {
-    CaptureTarget buffer = settings.no_capture ? nullptr : std::make_shared<CaptureBuffer>();
-    const auto thread_failures = std::make_shared<ThreadFailures>(case_location(descriptor));
+void run_case(std::unique_ptr<CaseRun> run) {
+    const LaunchSettings& settings = run->settings;
+    const std::uint64_t case_id = run->case_id;
+    const TestDescriptor& descriptor = run->descriptor;
+    // References, not copies: the last owner of the records must be the run, which the receiver
+    // frees, and not this thread.
+    const CaptureTarget& buffer = run->buffer;
+    const ThreadFailuresHandle& thread_failures = run->thread_failures;
     std::optional<PanicPayload> payload;
     std::optional<Duration> exec_time;
     std::uint64_t failed_checks = 0;
@@ -96,7 +128,10 @@ void run_case(const LaunchSettings& settings, std::uint64_t case_id,
         }
     }
     std::string output = buffer ? buffer->take() : std::string();
-    results.send(CaseResult{case_id, reported, std::move(outcome), exec_time, std::move(output)});
+    run->result = CaseResult{case_id, reported, std::move(outcome), exec_time, std::move(output)};
+    // The receiver may free the run as soon as it is sent: the channel is held from here.
+    const std::shared_ptr<ResultsChannel> results = run->results;
+    results->send(std::move(run));
 }
 
 } // namespace
@@ -165,12 +200,14 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
         results->send(CaseResult{case_id, descriptor, TestOutcome::ignored(), std::nullopt, {}});
         return std::nullopt;
     }
-    auto thread =
-        platform::spawn_thread(settings.stack_size, [settings, case_id, descriptor, results] {
-            set_current_thread_label(descriptor.name);
-            run_case(settings, case_id, descriptor, *results);
-        });
+    auto run = std::make_unique<CaseRun>(settings, case_id, descriptor, results);
+    // A pointer alone fits the function's own storage: the thread frees nothing when it ends.
+    auto thread = platform::spawn_thread(settings.stack_size, [handed = run.get()] {
+        set_current_thread_label(handed->descriptor.name);
+        run_case(std::unique_ptr<CaseRun>(handed));
+    });
     if (thread) {
+        (void)run.release(); // the worker owns it now
         return std::optional<platform::Thread>(std::move(*thread));
     }
     if (!thread.error().would_block) {
@@ -178,7 +215,7 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
             RunnerStop::here("failed to spawn thread to run test: " + thread.error().description));
     }
     const ThreadLabelScope label(descriptor.name);
-    run_case(settings, case_id, descriptor, *results);
+    run_case(std::move(run));
     return std::nullopt;
 }
 
