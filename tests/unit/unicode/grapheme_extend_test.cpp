@@ -3,6 +3,7 @@
 // it: each range's first and last code point is escaped, its neighbours are not.
 
 #include "crates/service/src/secret_store_error.hpp"
+#include "test_runner/records/utf8.hpp"
 #include "test_runner/run/debug_text.hpp"
 #include "test_runner/unicode/grapheme_extend.hpp"
 
@@ -23,21 +24,7 @@ constexpr CodePointRange database_ranges[] = {
 
 std::string utf8(char32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    test_runner::append_utf8(out, c);
     return out;
 }
 
