@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -199,6 +200,56 @@ void install_crash_handler(CrashReporter reporter);
 
 // Writes to standard error from a crash reporter: no allocation, no lock.
 void write_crash_text(std::string_view bytes);
+
+// --- child processes ------------------------------------------------------------------
+// Crash recovery runs the cases in a child of the process that started; a death check runs
+// its statement in a new run of the executable.
+
+// How a child process ended: its exit status, or the signal that ended it (POSIX only).
+struct ProcessEnd {
+    bool signalled = false;
+    int code = 0;
+};
+
+// Zero-filled memory that a child made by fork_process shares with this process; its pages
+// are taken only as they are written. Empty where the system has no such memory.
+std::optional<std::span<std::byte>> map_shared_memory(std::size_t size);
+
+// True when the calling thread is the only thread of the process.
+bool is_single_threaded();
+
+// A copy of this single-threaded process: 0 in the child, the child's id in the parent, -1
+// where it cannot be made (always on Windows). The child ends when the parent does.
+std::int64_t fork_process();
+
+// Waits for a child of fork_process to end. A request to end the process (interrupt,
+// termination, hang-up, quit) that arrives meanwhile is passed on to the child.
+ProcessEnd wait_for_child(std::int64_t child);
+
+// Ends this process the way the child ended: the same exit status, or the same signal.
+[[noreturn]] void end_like(const ProcessEnd& end);
+
+// What a new run of the own executable left: how it ended, what it wrote to standard error,
+// and what it wrote to the channel named in its environment (see write_child_channel).
+struct ChildRun {
+    ProcessEnd end;
+    std::string error_output;
+    std::string channel;
+};
+
+// Starts the own executable with the arguments (the first is the program name as given) and
+// the variables added to this process's environment; its standard output goes to the null
+// device. The variable named channel_variable tells the child where write_child_channel writes.
+std::expected<ChildRun, std::string>
+run_own_executable(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment,
+                   const char* channel_variable);
+
+// Writes to the channel of a child started by run_own_executable, named by the variable's value.
+void write_child_channel(const std::string& channel, std::string_view bytes);
+
+// Nanoseconds of the steady clock; safe in a crash reporter.
+std::int64_t monotonic_nanoseconds();
 
 // --- diagnostics --------------------------------------------------------------------------
 

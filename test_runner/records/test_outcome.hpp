@@ -15,14 +15,18 @@ struct TestOutcome {
 
     Kind kind = Kind::Ok;
     std::string message;
+    // The case ended the process (a fault, or an exit before the run finished): a failure
+    // that the timeline shows in a colour of its own.
+    bool crashed = false;
 
-    static TestOutcome ok() { return {Kind::Ok, {}}; }
-    static TestOutcome failed() { return {Kind::Failed, {}}; }
+    static TestOutcome ok() { return {Kind::Ok, {}, false}; }
+    static TestOutcome failed() { return {Kind::Failed, {}, false}; }
     static TestOutcome failed_with_message(std::string m) {
-        return {Kind::FailedWithMessage, std::move(m)};
+        return {Kind::FailedWithMessage, std::move(m), false};
     }
-    static TestOutcome ignored() { return {Kind::Ignored, {}}; }
-    static TestOutcome time_limit_exceeded() { return {Kind::TimeLimitExceeded, {}}; }
+    static TestOutcome ignored() { return {Kind::Ignored, {}, false}; }
+    static TestOutcome time_limit_exceeded() { return {Kind::TimeLimitExceeded, {}, false}; }
+    static TestOutcome crash() { return {Kind::Failed, {}, true}; }
 
     // Failed, FailedWithMessage and TimeLimitExceeded count as failures of the run.
     bool is_failure() const {

@@ -1,5 +1,6 @@
 #include "test_runner/report/timeline_reporter.hpp"
 
+#include "test_runner/records/event_clock.hpp"
 #include "test_runner/report/console_lines.hpp"
 #include "test_runner/report/console_writes.hpp"
 
@@ -10,6 +11,9 @@ namespace test_runner::report {
 namespace {
 
 BarOutcome bar_outcome(const TestOutcome& outcome) {
+    if (outcome.crashed) {
+        return BarOutcome::Crashed;
+    }
     switch (outcome.kind) {
     case TestOutcome::Kind::Ok:
         return BarOutcome::Passed;
@@ -50,19 +54,19 @@ std::string summary_line(const RunSummary& summary) {
 } // namespace
 
 IoResult TimelineReporter::run_started(std::uint64_t, std::optional<std::uint64_t>) {
-    start_ = Clock::now();
+    start_ = event_time();
     return {};
 }
 
 IoResult TimelineReporter::case_started(const TestDescriptor& descriptor) {
-    launched(descriptor, Clock::now());
+    launched(descriptor, event_time());
     return {};
 }
 
 IoResult TimelineReporter::case_finished(const TestDescriptor& descriptor,
                                          const TestOutcome& outcome, std::optional<Duration>,
                                          std::string_view, const RunSummary&) {
-    finished(descriptor, outcome, Clock::now());
+    finished(descriptor, outcome, event_time());
     return {};
 }
 

@@ -33,12 +33,13 @@ struct Style {
     std::string_view text;
 };
 
-constexpr std::array<Style, 5> styles = {{
+constexpr std::array<Style, 6> styles = {{
     {"passed", "passed", "#43a047", "#ffffff"},
     {"failed", "failed", "#e53935", "#ffffff"},
     {"ignored", "ignored", "#fdd835", "#000000"},
     {"time-limit-exceeded", "time limit exceeded", "#8e24aa", "#ffffff"},
     {"unfinished", "unfinished", "#9e9e9e", "#000000"},
+    {"crashed", "crashed", "#212121", "#ffffff"},
 }};
 
 const Style& style_of(BarOutcome outcome) { return styles[static_cast<std::size_t>(outcome)]; }
@@ -134,11 +135,18 @@ private:
 
 double row_top(std::uint64_t slot) { return rows_top + static_cast<double>(slot) * row_height; }
 
-void add_caption_and_legend(Picture& picture, const std::string& caption) {
+void add_caption_and_legend(Picture& picture, const Timeline& timeline) {
     picture.add("<text class=\"caption\" x=\"" + number(label_width) +
-                "\" y=\"22\" font-size=\"13\">" + escaped(caption) + "</text>\n");
+                "\" y=\"22\" font-size=\"13\">" + escaped(timeline.caption) + "</text>\n");
+    // Crashes are rare: the legend names them only when the picture shows one.
+    const bool any_crash =
+        std::any_of(timeline.bars.begin(), timeline.bars.end(),
+                    [](const TimelineBar& bar) { return bar.outcome == BarOutcome::Crashed; });
     double x = label_width;
     for (const Style& style : styles) {
+        if (&style == &style_of(BarOutcome::Crashed) && !any_crash) {
+            continue;
+        }
         picture.add("<rect class=\"legend\" x=\"" + number(x) + "\" y=\"34\" width=\"12\" " +
                     "height=\"12\" fill=\"" + std::string(style.fill) + "\"/>");
         picture.add("<text x=\"" + number(x + 16) + "\" y=\"44\">" + std::string(style.word) +
@@ -205,7 +213,7 @@ std::string timeline_svg(const Timeline& timeline) {
     const std::uint64_t slots = std::max<std::uint64_t>(timeline.slots, 1);
     const double axis_top = row_top(slots) + 6;
     Picture picture(static_cast<double>(timeline.length.count()), axis_top + axis_height);
-    add_caption_and_legend(picture, timeline.caption);
+    add_caption_and_legend(picture, timeline);
     add_rows(picture, slots);
     for (const TimelineBar& bar : timeline.bars) {
         add_bar(picture, bar);

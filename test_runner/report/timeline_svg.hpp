@@ -9,8 +9,15 @@
 namespace test_runner::report {
 
 // How a case on the timeline ended; Unfinished for a case still running when the run stopped
-// (fail-fast).
-enum class BarOutcome : std::uint8_t { Passed, Failed, Ignored, TimeLimitExceeded, Unfinished };
+// (fail-fast); Crashed for a case that ended the process.
+enum class BarOutcome : std::uint8_t {
+    Passed,
+    Failed,
+    Ignored,
+    TimeLimitExceeded,
+    Unfinished,
+    Crashed
+};
 
 // One case from its launch to its result, measured from the start of the run.
 struct TimelineBar {

@@ -2,6 +2,7 @@
 
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/capture.hpp"
+#include "test_runner/run/crash_journal.hpp"
 #include "test_runner/run/thread_identity.hpp"
 
 #include <array>
@@ -28,6 +29,7 @@ struct alignas(64) Slot {
     std::atomic<std::uint32_t> sequence{0};
     std::atomic<const char*> name{nullptr};
     std::atomic<std::size_t> name_size{0};
+    std::atomic<std::int64_t> started{0}; // steady-clock nanoseconds, for the crashed case's time
 };
 
 constinit std::array<Slot, slot_count> slots{};
@@ -45,6 +47,7 @@ void set_name(Slot& slot, const char* name, std::size_t size) {
 struct SlotView {
     const void* owner = nullptr;
     std::string_view name;
+    std::int64_t started = 0;
 };
 
 // A consistent view of the slot, or an empty one when it is free or keeps changing.
@@ -58,13 +61,14 @@ SlotView read_slot(const Slot& slot) {
         const void* owner = slot.owner.load(std::memory_order_acquire);
         const char* name = slot.name.load(std::memory_order_acquire);
         const std::size_t size = slot.name_size.load(std::memory_order_acquire);
+        const std::int64_t started = slot.started.load(std::memory_order_relaxed);
         if (slot.sequence.load(std::memory_order_relaxed) != before) {
             continue;
         }
         if (owner == nullptr || name == nullptr) {
             return {};
         }
-        return SlotView{owner, std::string_view(name, size)};
+        return SlotView{owner, std::string_view(name, size), started};
     }
     return {};
 }
@@ -113,7 +117,23 @@ private:
     std::size_t used_ = 0;
 };
 
+// The running case of the calling thread: the one whose failures record it shares, whether it
+// is the case's worker or a thread the case started.
+SlotView calling_threads_case() {
+    const void* own = current_thread_failures().get();
+    if (own == nullptr) {
+        return {};
+    }
+    for (const Slot& slot : slots) {
+        if (const SlotView view = read_slot(slot); view.owner == own) {
+            return view;
+        }
+    }
+    return {};
+}
+
 void report_to_stderr(std::string_view fault) {
+    (void)record_case_end(journal::EntryKind::Crashed, fault, std::nullopt);
     write_crash_report(fault, &platform::write_crash_text);
 }
 
@@ -130,6 +150,8 @@ RunningCaseScope::RunningCaseScope(std::uint64_t case_id, std::string_view name,
         if (slots[index].owner.compare_exchange_strong(expected, owner,
                                                        std::memory_order_acquire)) {
             slot_ = index;
+            slots[index].started.store(platform::monotonic_nanoseconds(),
+                                       std::memory_order_relaxed);
             set_name(slots[index], name.data(), name.size());
             return;
         }
@@ -147,19 +169,38 @@ RunningCaseScope::~RunningCaseScope() {
     slot.owner.store(nullptr, std::memory_order_release);
 }
 
-void write_crash_report(std::string_view fault, void (*write)(std::string_view)) {
-    // The case of the calling thread: the one whose failures record it shares, whether it is
-    // the case's worker or a thread the case started.
-    const void* own = current_thread_failures().get();
-    SlotView crashed;
-    if (own != nullptr) {
-        for (const Slot& slot : slots) {
-            if (const SlotView view = read_slot(slot); view.owner == own) {
-                crashed = view;
-                break;
-            }
-        }
+std::optional<std::string_view> running_case_name() {
+    if (const SlotView view = calling_threads_case(); view.owner != nullptr) {
+        return view.name;
     }
+    return std::nullopt;
+}
+
+bool record_case_end(journal::EntryKind kind, std::string_view what, std::optional<int> code) {
+    journal::Journal* const journal = journal::active();
+    if (journal == nullptr) {
+        return false;
+    }
+    const SlotView crashed = calling_threads_case();
+    if (crashed.owner == nullptr || !journal->end()) {
+        return false;
+    }
+    journal::EntryView entry;
+    entry.kind = kind;
+    entry.name = crashed.name;
+    entry.message = what;
+    entry.code = code;
+    entry.at = platform::monotonic_nanoseconds();
+    entry.exec_nanoseconds = entry.at - crashed.started;
+    if (const CaptureBuffer* capture = current_capture_target().get()) {
+        entry.output = capture->unlocked_view();
+    }
+    journal->append(entry);
+    return true;
+}
+
+void write_crash_report(std::string_view fault, void (*write)(std::string_view)) {
+    const SlotView crashed = calling_threads_case();
 
     CrashText text(write);
     if (crashed.owner != nullptr) {

@@ -3,7 +3,10 @@
 // What the process tells before a fault ends it: which case crashed and how, what that case had
 // printed, and which other cases were still running.
 
+#include "test_runner/run/crash_journal.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace test_runner {
@@ -26,6 +29,14 @@ private:
 // handler describes it. Async-signal-safe as long as write is: it reads memory only, and
 // writes from a fixed buffer.
 void write_crash_report(std::string_view fault, void (*write)(std::string_view));
+
+// The name of the case that the calling thread belongs to, while it runs.
+std::optional<std::string_view> running_case_name();
+
+// Records in the journal of a supervised child that the calling thread's case ends the process:
+// by the fault or exit named by what. False, and nothing recorded, outside a case, without a
+// journal, or when the journal has already ended. Safe in a crash reporter.
+bool record_case_end(journal::EntryKind kind, std::string_view what, std::optional<int> code);
 
 // Makes every fault that ends the process write the crash report to standard error first.
 // Called by the runner's entry on its own thread before any case runs.

@@ -8,15 +8,17 @@
 #include "test_runner/report/terse_reporter.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
-#include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/crash_report.hpp"
+#include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
+#include "test_runner/run/run_recovery.hpp"
 #include "test_runner/run/selection.hpp"
+#include "test_runner/run/supervisor.hpp"
 #include "test_runner/run/thread_identity.hpp"
-#include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/thread_inheritance.hpp"
+#include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
@@ -32,11 +34,13 @@ constexpr int failure_status = 101;
 
 // A stop of the runner's own thread ends the process like a panic on it would.
 [[noreturn]] void stop_runner(std::string_view message, const PanicLocation& where) {
+    runner_ends_process();
     write_failure_report(message, where);
     platform::exit_process(failure_status);
 }
 
 [[noreturn]] void usage_error(std::string_view message) {
+    runner_ends_process();
     (void)platform::write_stderr("error: " + std::string(message) + "\n");
     platform::exit_process(failure_status);
 }
@@ -88,6 +92,15 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     if (!engine) {
         usage_error(engine.error());
     }
+    if (auto bad = crash_mode_error(environment)) {
+        usage_error(*bad);
+    }
+    // From here on, with recovery, this runs in a child of the process that started.
+    std::optional<RecoveryState> recovery;
+    if (recovery_requested(environment)) {
+        recovery = supervise_run();
+    }
+    install_exit_hooks();
     auto files = EngineFiles::open(*engine);
     if (!files) {
         usage_error(files.error());
@@ -106,13 +119,26 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         colour && (options.format == ReportFormat::Pretty || options.format == ReportFormat::Terse);
     const std::unique_ptr<TerminalOutput> out =
         may_colour ? terminal::make_terminal_output() : terminal::make_plain_output();
-    const std::unique_ptr<Reporter> reporter =
-        files->wrap(run_reporter(options, *out, colour, *workers > 1));
+    // A child that continues a run replays what was shown, silently.
+    std::optional<MutableOutput> console;
+    if (recovery && (!recovery->history.empty() || !recovery->pending.empty())) {
+        console.emplace(*out);
+    }
+    std::unique_ptr<Reporter> reporter =
+        files->wrap(run_reporter(options, console ? *console : *out, colour, *workers > 1));
 
     RunSettings settings;
     settings.worker_count = *workers;
     settings.stack_size = *stack_size;
     settings.shard = engine->shard;
+    std::optional<RunRecovery> run_recovery;
+    if (recovery) {
+        auto journaling = std::make_unique<JournalingReporter>(
+            std::move(reporter), *recovery->journal, RunRecovery::announced(*recovery));
+        run_recovery.emplace(*recovery, console ? &*console : nullptr, *journaling);
+        reporter = std::move(journaling);
+        settings.recovery = &*run_recovery;
+    }
     std::expected<bool, RunError> result;
     {
         // A panic that cannot unwind still shows what its case printed.
@@ -126,10 +152,12 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         if (const auto* stop = std::get_if<RunnerStop>(&result.error())) {
             stop_runner(stop->message, stop->where);
         }
+        runner_ends_process();
         (void)platform::write_stderr("error: io error when running tests: " +
                                      std::get<IoError>(result.error()).message + "\n");
         platform::exit_process(failure_status);
     }
+    runner_ends_process();
     if (auto finished = files->finish(); !finished) {
         usage_error(finished.error());
     }

@@ -2,6 +2,7 @@
 
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/capture.hpp"
+#include "test_runner/run/crash_report.hpp"
 #include "test_runner/run/thread_identity.hpp"
 
 #include <atomic>
@@ -18,6 +19,14 @@ std::atomic<bool> note_written{false};
 void (*previous_terminate_handler)() = nullptr;
 
 [[noreturn]] void terminate_with_captured_output() {
+    // Under a crash supervisor the case's output goes into its result, not onto the report.
+    if (record_case_end(journal::EntryKind::Crashed, "uncaught exception (std::terminate)",
+                        std::nullopt)) {
+        if (previous_terminate_handler != nullptr) {
+            previous_terminate_handler();
+        }
+        std::abort();
+    }
     if (const CaptureTarget& target = current_capture_target()) {
         (void)platform::write_stdout(target->contents());
     }

@@ -4,6 +4,7 @@
 #include "test_runner/run/case_execution.hpp"
 #include "test_runner/run/results_channel.hpp"
 #include "test_runner/run/run_end.hpp"
+#include "test_runner/run/run_recovery.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/sharding.hpp"
 
@@ -255,7 +256,9 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         summary.log_file = std::move(*file);
     }
     summary.show_output = options.show_output;
-    const Clock::time_point start = Clock::now();
+    RunRecovery* const recovery =
+        settings.recovery != nullptr && settings.recovery->resuming() ? settings.recovery : nullptr;
+    const Clock::time_point start = recovery != nullptr ? recovery->run_start() : Clock::now();
 
     std::vector<NumberedCase> cases;
     {
@@ -269,18 +272,29 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         }
     }
     summary.filtered_out = registry.size() - cases.size();
-    const auto seed = choose_seed(options);
+    const auto seed = recovery != nullptr ? decltype(choose_seed(options))(recovery->seed())
+                                          : choose_seed(options);
     if (!seed) {
         return std::unexpected(RunnerStop::here(seed.error()));
     }
     summary.total = cases.size();
     // Most results are passes: their records are kept without moving them again as they grow.
     summary.successes.reserve(cases.size());
-    if (auto started = reporter.run_started(summary.total, *seed); !started) {
-        return std::unexpected(started.error());
-    }
     if (*seed) {
         shuffle_cases(**seed, cases);
+    }
+    if (recovery != nullptr) {
+        // What earlier children reported stands; the cases they crashed in fail now.
+        if (auto replayed = recovery->replay(summary, cases, options.timing.has_value());
+            !replayed) {
+            return std::unexpected(replayed.error());
+        }
+        recovery->drop_reported(cases);
+        if (options.fail_fast && summary.failed > 0) {
+            cases.clear();
+        }
+    } else if (auto started = reporter.run_started(summary.total, *seed); !started) {
+        return std::unexpected(started.error());
     }
     const bool force_ignore = !options.run_tests;
 

@@ -17,6 +17,8 @@
 
 namespace test_runner {
 
+class RunRecovery;
+
 // Why a run ended early: a failed report or log write, or a stop of the runner's thread.
 using RunError = std::variant<IoError, RunnerStop>;
 
@@ -27,6 +29,8 @@ struct RunSettings {
     std::size_t stack_size = 2 * 1024 * 1024;
     // The engine's shard of the selection to run; the cases of other shards are filtered out.
     std::optional<options::ShardSelection> shard;
+    // In a child that a crash supervisor started: how to continue what earlier children ran.
+    RunRecovery* recovery = nullptr;
 };
 
 // Selects, orders, launches and records the cases; true when no case failed.

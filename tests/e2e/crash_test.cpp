@@ -76,7 +76,9 @@ struct Ended {
     e2e::ProcessResult process;
 };
 
+// The crash report as the process that dies shows it: recovery is turned off.
 Ended run_crashing(std::vector<std::string> arguments, e2e::Environment environment = {}) {
+    environment.emplace_back("TEST_RUNNER_ON_CRASH", "stop");
     e2e::ProcessRequest request =
         e2e::suite_request(suite, std::move(arguments), std::move(environment));
     request.timeout = std::chrono::seconds(60);

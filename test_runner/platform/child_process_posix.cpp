@@ -1,0 +1,288 @@
+#include "test_runner/platform/platform.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+extern char** environ;
+
+namespace test_runner::platform {
+
+namespace {
+
+constexpr int passed_on_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+std::atomic<pid_t> waited_child{0};
+
+void pass_on(int signal_number) {
+    if (const pid_t child = waited_child.load(); child > 0) {
+        ::kill(child, signal_number);
+    }
+}
+
+std::string error_text(std::string_view what, int error) {
+    return std::string(what) + ": " + std::strerror(error) + " (os error " + std::to_string(error) +
+           ")";
+}
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    Pipe() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            read = ends[0];
+            write = ends[1];
+        }
+    }
+    ~Pipe() {
+        close_read();
+        close_write();
+    }
+    void close_read() {
+        if (read >= 0) {
+            ::close(read);
+            read = -1;
+        }
+    }
+    void close_write() {
+        if (write >= 0) {
+            ::close(write);
+            write = -1;
+        }
+    }
+};
+
+// Reads both pipes to their ends, whichever the child fills first.
+void drain(Pipe& errors, Pipe& channel, std::string& error_text_out, std::string& channel_out) {
+    char buffer[65536];
+    while (errors.read >= 0 || channel.read >= 0) {
+        pollfd fds[2] = {{errors.read, POLLIN, 0}, {channel.read, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            Pipe& pipe = i == 0 ? errors : channel;
+            std::string& text = i == 0 ? error_text_out : channel_out;
+            const ssize_t got = ::read(pipe.read, buffer, sizeof buffer);
+            if (got > 0) {
+                text.append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                pipe.close_read();
+            }
+        }
+    }
+}
+
+ProcessEnd decode(int status) {
+    if (WIFSIGNALED(status)) {
+        return ProcessEnd{true, WTERMSIG(status)};
+    }
+    return ProcessEnd{false, WIFEXITED(status) ? WEXITSTATUS(status) : 0};
+}
+
+} // namespace
+
+std::optional<std::span<std::byte>> map_shared_memory(std::size_t size) {
+    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) {
+        return std::nullopt;
+    }
+    return std::span<std::byte>(static_cast<std::byte*>(memory), size);
+}
+
+bool is_single_threaded() {
+#ifdef __linux__
+    // The thread count is the twentieth field of the process's status line, after the
+    // parenthesised name, which may itself hold spaces and parentheses.
+    const int file = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    char text[1024];
+    const ssize_t got = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (got <= 0) {
+        return false;
+    }
+    text[got] = '\0';
+    const char* field = std::strrchr(text, ')');
+    if (field == nullptr) {
+        return false;
+    }
+    // Field 3 follows the name; the thread count is field 20.
+    int index = 2;
+    for (const char* p = field + 1; *p != '\0'; ++p) {
+        if (*p == ' ') {
+            ++index;
+            if (index == 20) {
+                return std::strtol(p + 1, nullptr, 10) == 1;
+            }
+        }
+    }
+    return false;
+#else
+    return false;
+#endif
+}
+
+std::int64_t fork_process() {
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+#ifdef __linux__
+        // A child left behind would go on writing the run's report after whoever started it
+        // has seen the run end.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            std::_Exit(101);
+        }
+#endif
+        (void)parent;
+    }
+    return child;
+}
+
+ProcessEnd wait_for_child(std::int64_t child) {
+    waited_child.store(static_cast<pid_t>(child));
+    struct sigaction forward {};
+    forward.sa_handler = &pass_on;
+    ::sigemptyset(&forward.sa_mask);
+    forward.sa_flags = SA_RESTART;
+    for (const int signal_number : passed_on_signals) {
+        ::sigaction(signal_number, &forward, nullptr);
+    }
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(child), &status, 0) < 0) {
+        if (errno != EINTR) {
+            status = 101 << 8;
+            break;
+        }
+    }
+    waited_child.store(0);
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    ::sigemptyset(&plain.sa_mask);
+    for (const int signal_number : passed_on_signals) {
+        ::sigaction(signal_number, &plain, nullptr);
+    }
+    return decode(status);
+}
+
+void end_like(const ProcessEnd& end) {
+    if (end.signalled) {
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigemptyset(&plain.sa_mask);
+        ::sigaction(end.code, &plain, nullptr);
+        // No core file of this process: the child's was the one that told something.
+        sigset_t unblocked;
+        ::sigemptyset(&unblocked);
+        ::sigaddset(&unblocked, end.code);
+        ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+        ::raise(end.code);
+        std::_Exit(128 + end.code);
+    }
+    std::_Exit(end.code);
+}
+
+std::expected<ChildRun, std::string>
+run_own_executable(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment,
+                   const char* channel_variable) {
+    Pipe errors;
+    Pipe channel;
+    if (errors.read < 0 || channel.read < 0) {
+        return std::unexpected(error_text("cannot make a pipe for the child", errno));
+    }
+    // The channel keeps its own number in the child: only close-on-exec is dropped there.
+    constexpr int channel_fd = 3;
+    std::vector<std::string> variables;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        variables.emplace_back(*entry);
+    }
+    for (const auto& [name, value] : environment) {
+        variables.push_back(name + "=" + value);
+    }
+    variables.push_back(std::string(channel_variable) + "=" + std::to_string(channel_fd));
+    std::vector<char*> env_pointers;
+    for (std::string& variable : variables) {
+        env_pointers.push_back(variable.data());
+    }
+    env_pointers.push_back(nullptr);
+    std::vector<std::string> argument_copies(arguments);
+    std::vector<char*> argument_pointers;
+    for (std::string& argument : argument_copies) {
+        argument_pointers.push_back(argument.data());
+    }
+    argument_pointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, channel.write, channel_fd);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr,
+                                      argument_pointers.data(), env_pointers.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return std::unexpected(error_text("cannot start the child process", spawned));
+    }
+    errors.close_write();
+    channel.close_write();
+    ChildRun run;
+    drain(errors, channel, run.error_output, run.channel);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return std::unexpected(error_text("cannot wait for the child process", errno));
+        }
+    }
+    run.end = decode(status);
+    return run;
+}
+
+void write_child_channel(const std::string& channel, std::string_view bytes) {
+    const int fd = std::atoi(channel.c_str());
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+std::int64_t monotonic_nanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+} // namespace test_runner::platform
