@@ -8,9 +8,10 @@
 //   TR_TEST(adds_small_numbers) { TR_ASSERT_EQ(1 + 1, 2); }
 //   TR_MAIN()
 
-#include "test_runner/checks/checks.hpp"     // TR_ASSERT*, TR_CHECK*, TR_EXPECT_OK, TR_PANIC
-#include "test_runner/checks/values.hpp"     // debug_text and its customisation point debug_repr
-#include "test_runner/run/capture.hpp"       // start_thread
-#include "test_runner/run/fixture_cases.hpp" // TR_TEST_F
-#include "test_runner/run/panic.hpp"         // panic, panic_any
+#include "test_runner/checks/checks.hpp"       // TR_ASSERT*, TR_CHECK*, TR_EXPECT_OK, TR_PANIC
+#include "test_runner/checks/death_checks.hpp" // TR_ASSERT_DEATH, TR_ASSERT_EXIT and twins
+#include "test_runner/checks/values.hpp"       // debug_text and its customisation point debug_repr
+#include "test_runner/run/capture.hpp"         // start_thread
+#include "test_runner/run/fixture_cases.hpp"   // TR_TEST_F
+#include "test_runner/run/panic.hpp"           // panic, panic_any
 #include "test_runner/run/registration.hpp" // TR_TEST, TR_TEST_IGNORED, TR_GROUP, run_main, TR_MAIN

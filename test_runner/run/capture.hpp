@@ -80,10 +80,15 @@ public:
     void count_failed_check() { failed_checks_.fetch_add(1, std::memory_order_relaxed); }
     // Read by the case's worker once the case has returned.
     std::uint64_t failed_checks() const { return failed_checks_.load(std::memory_order_relaxed); }
+    // Numbers the death checks of the case in the order they run, from 0.
+    std::uint64_t next_death_check() {
+        return death_checks_.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     PanicLocation case_location_;
     std::atomic<std::uint64_t> failed_checks_{0};
+    std::atomic<std::uint64_t> death_checks_{0};
     mutable std::mutex mutex_;
     std::optional<PanicPayload> first_;
 };

@@ -9,6 +9,7 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
 #include "test_runner/run/crash_report.hpp"
+#include "test_runner/run/death_test.hpp"
 #include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
@@ -175,7 +176,10 @@ void prepare_runner_process() {
     set_current_thread_label("main");
     install_output_redirection();
     install_thread_inheritance();
-    install_crash_report();
+    // A death check's child ends as its statement makes it, with no report of the runner's.
+    if (!death::is_death_child()) {
+        install_crash_report();
+    }
 }
 
 int run_with_arguments(Registry registry,
@@ -222,11 +226,17 @@ int run_with_arguments(Registry registry,
 
 int run_main(Registry registry) {
     prepare_runner_process();
+    if (death::is_death_child()) {
+        death::run_death_child(registry);
+    }
     return run_with_arguments(registry, platform::process_arguments());
 }
 
 int run_main(Registry registry, int argc, char** argv) {
     prepare_runner_process();
+    if (death::is_death_child()) {
+        death::run_death_child(registry);
+    }
     return run_with_arguments(registry, platform::main_arguments(argc, argv));
 }
 
