@@ -300,6 +300,16 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
 
     Run run(options, reporter, summary, settings, force_ignore);
     std::expected<void, RunError> ran;
+    if (recovery != nullptr) {
+        // One of these ended the process without a trace: alone, the next one to do so is known.
+        ran = run.one_worker(recovery->take_suspects(cases));
+        if (!ran) {
+            return std::unexpected(ran.error());
+        }
+        if (options.fail_fast && summary.failed > 0) {
+            cases.clear();
+        }
+    }
     if (settings.worker_count <= 1) {
         ran = run.one_worker(cases);
     } else {

@@ -77,11 +77,10 @@ IoResult JournalingReporter::run_started(std::uint64_t test_count,
 }
 
 IoResult JournalingReporter::case_started(const TestDescriptor& descriptor) {
-    if (announced_.contains(descriptor.name)) {
-        return {};
-    }
+    // A case that runs again was announced by an earlier child: only the journal hears of it.
+    const bool again = announced_.contains(descriptor.name);
     journal_.lock();
-    IoResult result = inner_->case_started(descriptor);
+    IoResult result = again ? IoResult{} : inner_->case_started(descriptor);
     journal::EntryView entry;
     entry.kind = journal::EntryKind::CaseStarted;
     entry.name = descriptor.name;
@@ -168,13 +167,16 @@ IoResult RunRecovery::replay(RunSummary& summary, const std::vector<NumberedCase
         console_->mute(true);
     }
     IoResult replayed;
+    std::set<std::string_view> started;
     for (const journal::Entry& entry : state_.history) {
         set_replayed_event_time(time_of(entry.at));
         if (entry.kind == journal::EntryKind::RunStarted) {
             replayed = inner.run_started(summary.total, entry.seed);
         } else if (const auto found = by_name.find(entry.name); found != by_name.end()) {
             if (entry.kind == journal::EntryKind::CaseStarted) {
-                replayed = inner.case_started(found->second->descriptor);
+                if (started.insert(entry.name).second) {
+                    replayed = inner.case_started(found->second->descriptor);
+                }
             } else if (entry.kind == journal::EntryKind::CaseFinished) {
                 TestDescriptor descriptor = found->second->descriptor;
                 if (entry.ignore_message) {
@@ -231,6 +233,19 @@ void RunRecovery::drop_reported(std::vector<NumberedCase>& cases) const {
     }
     std::erase_if(cases,
                   [&](const NumberedCase& c) { return reported.contains(c.descriptor.name); });
+}
+
+std::vector<NumberedCase> RunRecovery::take_suspects(std::vector<NumberedCase>& cases) const {
+    std::vector<NumberedCase> taken;
+    const std::set<std::string_view> suspects(state_.suspects.begin(), state_.suspects.end());
+    std::erase_if(cases, [&](const NumberedCase& c) {
+        if (!suspects.contains(c.descriptor.name)) {
+            return false;
+        }
+        taken.push_back(c);
+        return true;
+    });
+    return taken;
 }
 
 } // namespace test_runner

@@ -41,6 +41,9 @@ struct RecoveryState {
     std::vector<journal::Entry> history;
     // The crashes and exits of earlier children not yet reported as results.
     std::vector<journal::Entry> pending;
+    // Cases that ran when the process ended with no trace of which one ended it (_exit): the
+    // next child runs them one at a time, first.
+    std::vector<std::string> suspects;
 };
 
 // Records each report call in the journal, under its lock; a case already announced by an
@@ -75,7 +78,9 @@ public:
     RunRecovery(const RecoveryState& state, MutableOutput* console, JournalingReporter& reporter)
         : state_(state), console_(console), reporter_(reporter) {}
 
-    bool resuming() const { return !state_.history.empty() || !state_.pending.empty(); }
+    bool resuming() const {
+        return !state_.history.empty() || !state_.pending.empty() || !state_.suspects.empty();
+    }
     // The seed and start of the run as the first child had them.
     std::optional<std::uint64_t> seed() const;
     std::chrono::steady_clock::time_point run_start() const;
@@ -87,6 +92,8 @@ public:
     IoResult replay(RunSummary& summary, const std::vector<NumberedCase>& cases, bool with_time);
     // Leaves only the cases that no child has finished.
     void drop_reported(std::vector<NumberedCase>& cases) const;
+    // Takes the suspects out of the cases, in their order.
+    std::vector<NumberedCase> take_suspects(std::vector<NumberedCase>& cases) const;
 
 private:
     const RecoveryState& state_;

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 #ifdef __GLIBC__
 #include <stdlib.h>
@@ -27,22 +26,16 @@ std::string exit_text(const journal::Entry& entry, int code) {
 
 void write_error(const std::string& text) { (void)platform::write_stderr("error: " + text + "\n"); }
 
-// Names of the cases that were announced and have no result.
-std::vector<std::string> still_running(const std::vector<journal::Entry>& history,
-                                       const std::vector<journal::Entry>& pending) {
+// Names of the cases that a child started and did not finish.
+std::vector<std::string> still_running(const std::vector<journal::Entry>& entries) {
     std::vector<std::string> started;
-    std::set<std::string, std::less<>> done;
-    for (const journal::Entry& entry : history) {
+    for (const journal::Entry& entry : entries) {
         if (entry.kind == journal::EntryKind::CaseStarted) {
             started.push_back(entry.name);
         } else if (entry.kind == journal::EntryKind::CaseFinished) {
-            done.insert(entry.name);
+            std::erase(started, entry.name);
         }
     }
-    for (const journal::Entry& entry : pending) {
-        done.insert(entry.name);
-    }
-    std::erase_if(started, [&](const std::string& name) { return done.contains(name); });
     return started;
 }
 
@@ -63,17 +56,21 @@ bool take_child_journal(RecoveryState& state, const platform::ProcessEnd& end) {
                           [&](const journal::Entry& crash) { return crash.name == entry.name; });
         }
     }
+    const std::vector<std::string> running = still_running(entries);
     state.history.insert(state.history.end(), std::make_move_iterator(entries.begin()),
                          std::make_move_iterator(entries.end()));
     if (!last && !end.signalled) {
         // _exit leaves no trace of its own: the case that was running is the one.
-        const std::vector<std::string> running = still_running(state.history, state.pending);
         if (running.size() == 1) {
             last = journal::Entry{};
             last->kind = journal::EntryKind::Exited;
             last->name = running.front();
             last->message = "_exit";
+        } else if (!running.empty() && running != state.suspects) {
+            state.suspects = running;
+            return true;
         } else if (!running.empty()) {
+            // Run one at a time, they still end together: nothing more can be learnt.
             std::string names;
             for (const std::string& name : running) {
                 names += (names.empty() ? "" : ", ") + ("'" + name + "'");
@@ -91,6 +88,7 @@ bool take_child_journal(RecoveryState& state, const platform::ProcessEnd& end) {
         write_error("test '" + last->name + "' " + exit_text(*last, code));
         last->message = exit_text(*last, code);
     }
+    std::erase(state.suspects, last->name);
     state.pending.push_back(std::move(*last));
     return true;
 }
