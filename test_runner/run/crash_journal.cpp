@@ -76,7 +76,17 @@ bool Journal::end() {
     if (h.holder.load(std::memory_order_relaxed) == &holder_token) {
         return false; // the reporting thread itself: no case is to blame
     }
-    lock();
+    // The thread that ended the journal may itself wait for this one to end the process (a
+    // terminate handler that then aborts): never wait for a journal that has ended.
+    for (;;) {
+        if (h.ended.load(std::memory_order_acquire)) {
+            return false;
+        }
+        const void* expected = nullptr;
+        if (h.holder.compare_exchange_weak(expected, &holder_token, std::memory_order_acquire)) {
+            break;
+        }
+    }
     if (h.ended.exchange(true)) {
         unlock();
         return false;

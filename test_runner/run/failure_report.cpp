@@ -84,6 +84,8 @@ void write_failure_report(std::string_view message, const PanicLocation& where) 
     }
 }
 
+void backtrace_note_written_before() { note_written.store(true); }
+
 TerminateHandlerScope::TerminateHandlerScope() {
     previous_ = std::set_terminate(&terminate_with_captured_output);
     previous_terminate_handler = previous_;

@@ -16,6 +16,9 @@ std::string format_failure_report(std::string_view thread_name, std::uint64_t th
 
 // The process-wide failure hook: writes the calling thread's report into its capture buffer
 // when one is active, else to standard error.
+// Another process of the same run has told how to get a backtrace already.
+void backtrace_note_written_before();
+
 void write_failure_report(std::string_view message, const PanicLocation& where);
 
 // True when the backtrace variable asks for a backtrace ("1" or "full").

@@ -1,6 +1,7 @@
 #include "test_runner/run/run_recovery.hpp"
 
 #include "test_runner/records/event_clock.hpp"
+#include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/run_loop.hpp"
 
 #include <algorithm>
@@ -163,6 +164,14 @@ IoResult RunRecovery::replay(RunSummary& summary, const std::vector<NumberedCase
         by_name.emplace(c.descriptor.name, &c);
     }
     Reporter& inner = reporter_.inner();
+    // The first failure report of the run tells how to get a backtrace, not one per process.
+    for (const journal::Entry& entry : state_.history) {
+        if (entry.output.find("note: run with `TEST_RUNNER_BACKTRACE=1` environment variable") !=
+            std::string::npos) {
+            backtrace_note_written_before();
+            break;
+        }
+    }
     if (console_ != nullptr) {
         console_->mute(true);
     }
