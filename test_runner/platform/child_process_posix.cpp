@@ -232,7 +232,26 @@ run_own_executable(const std::vector<std::string>& arguments,
         env_pointers.push_back(variable.data());
     }
     env_pointers.push_back(nullptr);
+    // A front end may have rewritten argv since the start: the kernel's copy is the original.
     std::vector<std::string> argument_copies(arguments);
+    if (argument_copies.empty()) {
+        if (const int file = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); file >= 0) {
+            std::string text;
+            char buffer[4096];
+            for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) {
+                text.append(buffer, static_cast<std::size_t>(got));
+            }
+            ::close(file);
+            for (std::size_t start = 0; start < text.size();) {
+                const std::size_t end = text.find('\0', start);
+                argument_copies.push_back(text.substr(start, end - start));
+                start = end == std::string::npos ? text.size() : end + 1;
+            }
+        }
+    }
+    if (argument_copies.empty()) {
+        argument_copies.emplace_back("test");
+    }
     std::vector<char*> argument_pointers;
     for (std::string& argument : argument_copies) {
         argument_pointers.push_back(argument.data());

@@ -132,9 +132,14 @@ SlotView calling_threads_case() {
     return {};
 }
 
+// Set on a thread whose crash report is out already (a terminate handler's, before it aborts).
+thread_local bool reported_here = false;
+
 void report_to_stderr(std::string_view fault) {
     (void)record_case_end(journal::EntryKind::Crashed, fault, std::nullopt);
-    write_crash_report(fault, &platform::write_crash_text);
+    if (!reported_here) {
+        write_crash_report(fault, &platform::write_crash_text);
+    }
 }
 
 } // namespace
@@ -239,6 +244,13 @@ void write_crash_report(std::string_view fault, void (*write)(std::string_view))
     }
     if (!any_other) {
         text << "other tests still running: none\n";
+    }
+}
+
+void write_crash_report_once(std::string_view fault) {
+    if (!reported_here) {
+        reported_here = true;
+        write_crash_report(fault, &platform::write_crash_text);
     }
 }
 

@@ -38,6 +38,10 @@ std::optional<std::string_view> running_case_name();
 // journal, or when the journal has already ended. Safe in a crash reporter.
 bool record_case_end(journal::EntryKind kind, std::string_view what, std::optional<int> code);
 
+// Writes the crash report of the calling thread to standard error, unless it has written one;
+// the fault that ends the process next on this thread writes none.
+void write_crash_report_once(std::string_view fault);
+
 // Makes every fault that ends the process write the crash report to standard error first.
 // Called by the runner's entry on its own thread before any case runs.
 void install_crash_report();

@@ -59,27 +59,28 @@ DeathCheck::DeathCheck() {
     }
 }
 
-void DeathCheck::statement_begins() const { tell_parent("S"); }
+void DeathCheck::statement_begins() const { death::statement_begins(); }
 
-void DeathCheck::statement_ended(bool threw) const {
+void DeathCheck::statement_ended(bool threw) const { death::statement_ended(threw); }
+
+ChildOutcome DeathCheck::run_child() const { return death::run_child(index_); }
+
+void statement_begins() { tell_parent("S"); }
+
+void statement_ended(bool threw) {
     tell_parent(threw ? "T" : "R");
     platform::exit_process(not_ended_status);
 }
 
-ChildOutcome DeathCheck::run_child() const {
+ChildOutcome run_child(std::uint64_t index) {
     ChildOutcome outcome;
     const auto name = running_case_name();
     if (!name) {
         outcome.problem = "a death check runs only inside a test";
         return outcome;
     }
-    auto arguments = platform::process_arguments();
-    if (!arguments || arguments->empty()) {
-        outcome.problem = "the program's arguments cannot be read";
-        return outcome;
-    }
     auto ran = platform::run_own_executable(
-        *arguments, {{target_variable, std::to_string(index_) + " " + std::string(*name)}},
+        {}, {{target_variable, std::to_string(index) + " " + std::string(*name)}},
         channel_variable);
     if (!ran) {
         outcome.problem = std::move(ran.error());

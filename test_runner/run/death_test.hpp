@@ -49,12 +49,18 @@ public:
 
     // Runs the child for this check and waits for it.
     ChildOutcome run_child() const;
+    std::uint64_t index() const { return index_; }
 
 private:
     enum class Role : std::uint8_t { Evaluate, RunStatement, Skip };
     Role role_ = Role::Evaluate;
     std::uint64_t index_ = 0;
 };
+
+// The same for front ends that keep only the check's number.
+void statement_begins();
+[[noreturn]] void statement_ended(bool threw);
+ChildOutcome run_child(std::uint64_t index);
 
 // True in a child started for a death check.
 bool is_death_child();

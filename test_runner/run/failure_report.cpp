@@ -22,6 +22,7 @@ void (*previous_terminate_handler)() = nullptr;
     // Under a crash supervisor the case's output goes into its result, not onto the report.
     if (record_case_end(journal::EntryKind::Crashed, "uncaught exception (std::terminate)",
                         std::nullopt)) {
+        write_crash_report_once("uncaught exception (std::terminate)");
         if (previous_terminate_handler != nullptr) {
             previous_terminate_handler();
         }

@@ -246,12 +246,12 @@ const std::string one_worker_stderr =
     "error: test 'c03_stack_overflow' crashed: stack overflow (SIGSEGV)\n"
     "---- c03_stack_overflow stdout ----\n"
     "other tests still running: none\n"
-    "terminate called after throwing an instance of 'std::runtime_error'\n"
-    "  what():  escaped a noexcept function\n"
-    "error: test 'c05_terminate' crashed: abort (SIGABRT)\n"
+    "error: test 'c05_terminate' crashed: uncaught exception (std::terminate)\n"
     "---- c05_terminate stdout ----\n"
     "c05 before terminate\n"
     "other tests still running: none\n"
+    "terminate called after throwing an instance of 'std::runtime_error'\n"
+    "  what():  escaped a noexcept function\n"
     "error: test 'd01_exit' ended the process with exit(0) before the run finished\n"
     "error: test 'd02_quick_exit' ended the process with quick_exit(0) before the run finished\n"
     "error: test 'd03_underscore_exit' ended the process with _exit(3) before the run finished\n"
@@ -362,11 +362,12 @@ TEST(CrashRecovery, EightWorkersReportTheSameResultsAndFailures) {
               failure_blocks(without_note(without_megabytes(one.out))));
     EXPECT_EQ(failure_blocks(out).size(), 21u);
     EXPECT_TRUE(out.ends_with(summary_line + "\n")) << out.substr(out.size() - 200);
-    // The crash lines on standard error, one per crashed case.
+    // The crash lines on standard error, at least one per crashed case: a case that crashed
+    // while another's crash was being recorded runs again and crashes again.
     for (const char* name :
          {"b01_segmentation_fault", "b03_abort", "c05_terminate", "d04_crash_in_thread",
           "f01_crashes_together", "f02_crashes_together", "g02_crashes_while_another_prints"}) {
-        EXPECT_EQ(count_of(eight.err, "error: test '" + std::string(name) + "' crashed: "), 1u)
+        EXPECT_GE(count_of(eight.err, "error: test '" + std::string(name) + "' crashed: "), 1u)
             << name;
     }
     for (const char* line :

@@ -178,7 +178,7 @@ TEST(Skips, WithReason) {
 TEST(Skips, WithoutReason) { GTEST_SKIP(); }
 TEST(Skips, DeathTest) {
     EXPECT_DEATH_IF_SUPPORTED(std::abort(), "");
-    EXPECT_DEATH(std::abort(), "aborted");
+    EXPECT_DEATH(std::abort(), "");
 }
 TEST(Skips, DISABLED_NeverRuns) { FAIL(); }
 

@@ -2,7 +2,7 @@
 
 // GoogleTest's interface on this runner: a suite written for GoogleTest compiles unchanged
 // against it and runs here (parallel cases, per-case capture, this runner's reports).
-// Not provided: gMock, death tests, the event-listener API.
+// Not provided: gMock, the event-listener API.
 
 // clang-format off
 #if defined(GOOGLETEST_INCLUDE_GTEST_GTEST_H_) || defined(GTEST_INCLUDE_GTEST_GTEST_H_)
@@ -312,22 +312,7 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
 #define GTEST_FLAG_GET(name) ::testing::FLAGS_gtest_##name
 #define GTEST_FLAG_SET(name, value) (void)(::testing::FLAGS_gtest_##name = value)
 
-// Death tests need a child process per check, which this runner does not make: a case that
-// reaches one ends as ignored with that reason; the *_IF_SUPPORTED forms do nothing, as on
-// GoogleTest's platforms without death tests. Suites that test GTEST_HAS_DEATH_TEST leave them
-// out.
-#define GTEST_HAS_DEATH_TEST 0
-#define GTEST_DETAIL_NO_DEATH_TESTS()                                                              \
-    ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") =                         \
-        ::testing::Message() << "death tests are not supported by this runner"
-#define EXPECT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
-#define ASSERT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
+#include "test_runner/gtest/death_test.hpp"
 
 // A few of GoogleTest's configuration macros that suites test.
 #define GTEST_HAS_EXCEPTIONS 1
