@@ -77,8 +77,8 @@ enum class FailureKind : std::uint8_t { NonFatal, Fatal, Success, Skip };
 // lets the case go on, a fatal one ends it by a panic, a skip ends it as ignored.
 class Failure {
 public:
-    Failure(FailureKind kind, const char* text, CallerPlace caller = GTEST_DETAIL_CALLER_PLACE)
-        : kind_(kind), text_(text), where_(place_of(caller)) {}
+    Failure(FailureKind kind, const char* text, GTEST_DETAIL_CALLER_PARAMETERS)
+        : kind_(kind), text_(text), where_(GTEST_DETAIL_CALLER_VALUE) {}
     // A failure reported at a place the suite names (ADD_FAILURE_AT).
     static Failure at(FailureKind kind, const char* text, const char* file, int line) {
         Failure failure(kind, text);

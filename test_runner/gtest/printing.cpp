@@ -175,8 +175,13 @@ std::string wide_char_text(const char* prefix, std::uint32_t code) {
         std::snprintf(numbers, sizeof numbers, " (%u)", static_cast<unsigned>(code));
         return out + "\\x" + hex(code) + "'" + numbers;
     }
-    std::snprintf(numbers, sizeof numbers, " (%u, 0x%X)", static_cast<unsigned>(code),
-                  static_cast<unsigned>(code));
+    // Codes 1 to 9 read the same in hexadecimal: shown once.
+    if (code <= 9) {
+        std::snprintf(numbers, sizeof numbers, " (%u)", static_cast<unsigned>(code));
+    } else {
+        std::snprintf(numbers, sizeof numbers, " (%u, 0x%X)", static_cast<unsigned>(code),
+                      static_cast<unsigned>(code));
+    }
     return out + "'" + numbers;
 }
 
