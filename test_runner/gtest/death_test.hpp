@@ -9,6 +9,7 @@
 // code of the runner.
 
 #include <cstdint>
+#include <iostream>
 #include <string>
 
 #if !defined(_WIN32)
@@ -95,6 +96,13 @@ private:
     std::string message_;
 };
 
+// Out of sight of the compilers' dead-code warnings.
+inline bool always_true() { return true; }
+inline void death_test_not_run(const char* statement) {
+    std::cerr << "Death tests are not supported by this runner on Windows yet.\nStatement '"
+              << statement << "' cannot be verified.\n";
+}
+
 } // namespace detail
 } // namespace testing
 
@@ -102,15 +110,12 @@ private:
 #define GTEST_HAS_DEATH_TEST 1
 
 #define GTEST_DETAIL_DEATH_TEST(statement, check, kind)                                            \
-    switch (0)                                                                                     \
-    case 0:                                                                                        \
-    default:                                                                                       \
-        if (::testing::detail::DeathTestRun gtest_death_run{}) {                                   \
-            gtest_death_run.run_statement([&]() { statement; });                                   \
-        } else if (gtest_death_run.check) {                                                        \
-        } else                                                                                     \
-            ::testing::detail::Failure(kind, gtest_death_run.message(), __FILE__, __LINE__) =      \
-                ::testing::Message()
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (::testing::detail::DeathTestRun gtest_death_run{}) {                                       \
+        gtest_death_run.run_statement([&]() { statement; });                                       \
+    } else if (gtest_death_run.check) {                                                            \
+    } else                                                                                         \
+        ::testing::detail::Failure(kind, gtest_death_run.message()) = ::testing::Message()
 
 #define EXPECT_DEATH(statement, regex)                                                             \
     GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement),                            \
@@ -130,14 +135,12 @@ private:
 // As in GoogleTest: a death test in debug builds, the statement alone with NDEBUG.
 #ifdef NDEBUG
 #define GTEST_DETAIL_RUN_ONLY(statement, regex)                                                    \
-    switch (0)                                                                                     \
-    case 0:                                                                                        \
-    default:                                                                                       \
-        if (true) {                                                                                \
-            static_cast<void>(regex);                                                              \
-            statement;                                                                             \
-        } else                                                                                     \
-            ::testing::Message()
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (::testing::detail::always_true()) {                                                        \
+        static_cast<void>(regex);                                                                  \
+        statement;                                                                                 \
+    } else                                                                                         \
+        ::testing::Message()
 #define EXPECT_DEBUG_DEATH(statement, regex) GTEST_DETAIL_RUN_ONLY(statement, regex)
 #define ASSERT_DEBUG_DEATH(statement, regex) GTEST_DETAIL_RUN_ONLY(statement, regex)
 #else
@@ -146,19 +149,33 @@ private:
 #endif
 
 #else
-// This build starts no child process on Windows: a case that reaches a death test ends as
-// ignored with that reason; the *_IF_SUPPORTED forms do nothing, as on GoogleTest's platforms
-// without death tests.
-#define GTEST_HAS_DEATH_TEST 0
-#define GTEST_DETAIL_NO_DEATH_TESTS()                                                              \
-    ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") =                         \
-        ::testing::Message() << "death tests are not supported by this runner on Windows"
-#define EXPECT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
-#define ASSERT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
+// This build starts no child process on Windows: as GoogleTest where it cannot make one, the
+// statement is compiled (so what it alone uses is used) in a branch that never runs, the check
+// writes a warning into the case's output, and the case goes on with its next check.
+// GTEST_HAS_DEATH_TEST stays undefined.
+#define GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, predicate, matcher)                             \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (::testing::detail::always_true()) {                                                        \
+        ::testing::detail::death_test_not_run(#statement);                                         \
+    } else if (!::testing::detail::always_true()) {                                                \
+        static_cast<void>(predicate);                                                              \
+        static_cast<void>(matcher);                                                                \
+        statement;                                                                                 \
+    } else                                                                                         \
+        ::testing::Message()
+
+#define EXPECT_DEATH(statement, matcher) GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
+#define ASSERT_DEATH(statement, matcher) GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
+#define EXPECT_EXIT(statement, predicate, matcher)                                                 \
+    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, predicate, matcher)
+#define ASSERT_EXIT(statement, predicate, matcher)                                                 \
+    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, predicate, matcher)
+#define EXPECT_DEBUG_DEATH(statement, matcher)                                                     \
+    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
+#define ASSERT_DEBUG_DEATH(statement, matcher)                                                     \
+    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
+#define EXPECT_DEATH_IF_SUPPORTED(statement, matcher)                                              \
+    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
+#define ASSERT_DEATH_IF_SUPPORTED(statement, matcher)                                              \
+    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
 #endif
