@@ -118,7 +118,7 @@ void exit_hook() {
 }
 #endif
 
-void quick_exit_hook() {
+[[maybe_unused]] void quick_exit_hook() {
     if (record_case_end(journal::EntryKind::Exited, "quick_exit", std::nullopt)) {
         return; // quick_exit ends the process with its status next
     }
@@ -193,7 +193,9 @@ void install_exit_hooks() {
 #else
     std::atexit(&exit_hook);
 #endif
+#ifndef _WIN32
     std::at_quick_exit(&quick_exit_hook);
+#endif
 }
 
 } // namespace test_runner
