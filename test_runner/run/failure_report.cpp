@@ -20,9 +20,14 @@ void (*previous_terminate_handler)() = nullptr;
 
 [[noreturn]] void terminate_with_captured_output() {
     // Under a crash supervisor the case's output goes into its result, not onto the report.
-    if (record_case_end(journal::EntryKind::Crashed, "uncaught exception (std::terminate)",
-                        std::nullopt)) {
-        write_crash_report_once("uncaught exception (std::terminate)");
+    // (A recovered run's report never carries output of its own, even when another crash has
+    // ended the journal first: the case runs again.)
+    const bool recorded = record_case_end(journal::EntryKind::Crashed,
+                                          "uncaught exception (std::terminate)", std::nullopt);
+    if (recorded || journal::active() != nullptr) {
+        if (recorded) {
+            write_crash_report_once("uncaught exception (std::terminate)");
+        }
         if (previous_terminate_handler != nullptr) {
             previous_terminate_handler();
         }
