@@ -55,6 +55,9 @@ unsigned processor_count();
 IoResult write_stdout(std::string_view bytes);
 // The same for standard error.
 IoResult write_stderr(std::string_view bytes);
+// False while the last text write_stderr wrote ended without a line break. Safe in a crash
+// reporter.
+bool stderr_at_line_start();
 
 // True when the console-mode query succeeds for standard output (POSIX: a terminal).
 bool stdout_has_console_mode();

@@ -154,7 +154,19 @@ unsigned processor_count() {
 
 IoResult write_stdout(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }
 
-IoResult write_stderr(std::string_view bytes) { return write_all(STDERR_FILENO, bytes); }
+namespace {
+// Whether the last text written to standard error ended without a line break.
+std::atomic<bool> stderr_line_open{false};
+} // namespace
+
+IoResult write_stderr(std::string_view bytes) {
+    if (!bytes.empty()) {
+        stderr_line_open.store(bytes.back() != '\n', std::memory_order_relaxed);
+    }
+    return write_all(STDERR_FILENO, bytes);
+}
+
+bool stderr_at_line_start() { return !stderr_line_open.load(std::memory_order_relaxed); }
 
 bool stdout_has_console_mode() { return ::isatty(STDOUT_FILENO) == 1; }
 
@@ -422,7 +434,9 @@ IoResult remove_file(const std::string& path) {
 
 namespace {
 
-IoError refused(std::string_view what) { return IoError{IoErrorKind::InvalidData, std::string(what)}; }
+IoError refused(std::string_view what) {
+    return IoError{IoErrorKind::InvalidData, std::string(what)};
+}
 
 // What stands at a path, for a refusal that says why.
 const char* kind_of(mode_t mode) {
@@ -603,8 +617,8 @@ std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
 
 std::expected<OutputFile, IoError> OutputFile::open(const std::string& path, Links links) {
     struct stat status {};
-    auto fd = open_for_writing(path, O_CREAT | (links == Links::Refuse ? O_NOFOLLOW : 0), true,
-                               status);
+    auto fd =
+        open_for_writing(path, O_CREAT | (links == Links::Refuse ? O_NOFOLLOW : 0), true, status);
     if (!fd) {
         return std::unexpected(std::move(fd.error()));
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -339,7 +340,19 @@ unsigned processor_count() {
 
 IoResult write_stdout(std::string_view bytes) { return write_standard(STD_OUTPUT_HANDLE, bytes); }
 
-IoResult write_stderr(std::string_view bytes) { return write_standard(STD_ERROR_HANDLE, bytes); }
+namespace {
+// Whether the last text written to standard error ended without a line break.
+std::atomic<bool> stderr_line_open{false};
+} // namespace
+
+IoResult write_stderr(std::string_view bytes) {
+    if (!bytes.empty()) {
+        stderr_line_open.store(bytes.back() != '\n', std::memory_order_relaxed);
+    }
+    return write_standard(STD_ERROR_HANDLE, bytes);
+}
+
+bool stderr_at_line_start() { return !stderr_line_open.load(std::memory_order_relaxed); }
 
 bool stdout_has_console_mode() { return is_console(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 

@@ -147,8 +147,8 @@ std::expected<void, std::string> EngineFiles::finish() {
     if (premature_exit_file_ && !premature_exit_file_->is_device) {
         const PrematureExitFile& file = *premature_exit_file_;
         if (auto removed = platform::remove_file_if_same(file.path, file.identity); !removed) {
-            return std::unexpected(label(options::premature_exit_file_variable, file.path) +
-                                   ": " + removed.error().message);
+            return std::unexpected(label(options::premature_exit_file_variable, file.path) + ": " +
+                                   removed.error().message);
         }
     }
     return {};
