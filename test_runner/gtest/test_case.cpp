@@ -25,16 +25,27 @@ bool is_skip(const std::exception_ptr& error) {
 }
 
 // Runs the suite's set-up before its first case, once, whichever worker gets there first;
-// the other cases of the suite wait for it. A failure in it fails that first case.
+// the other cases of the suite wait for it. A failure in it fails that first case; a skip in it
+// skips every case of the suite, each with the reason.
 void set_up_suite_once(SuiteState& suite) {
-    const std::lock_guard lock(suite.mutex);
-    if (suite.set_up_done) {
-        return;
+    {
+        const std::lock_guard lock(suite.mutex);
+        if (!suite.set_up_done) {
+            suite.set_up_done = true;
+            front_end().suite_set_up(suite);
+            if (suite.set_up != nullptr) {
+                try {
+                    suite.set_up();
+                } catch (const test_runner::CaseSkipped& skip) {
+                    suite.set_up_skipped = true;
+                    suite.skip_reason = std::string(skip.message());
+                }
+            }
+        }
     }
-    suite.set_up_done = true;
-    front_end().suite_set_up(suite);
-    if (suite.set_up != nullptr) {
-        suite.set_up();
+    if (suite.set_up_skipped) {
+        note_skip();
+        test_runner::skip_case(suite.skip_reason);
     }
 }
 } // namespace
@@ -56,6 +67,10 @@ test_runner::CaseReturn FixtureCase::run() const {
     } restore{outer};
 
     front_end().set_up_environments_once();
+    if (const auto* skip = front_end().environment_skip()) {
+        note_skip();
+        test_runner::skip_case(*skip);
+    }
     if (suite_ != nullptr) {
         set_up_suite_once(*suite_);
     }
@@ -91,6 +106,7 @@ SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_
     auto& state = states[suite];
     if (!state) {
         state = std::make_unique<SuiteState>();
+        state->name = suite;
         state->set_up = set_up;
         state->tear_down = tear_down;
     }

@@ -106,6 +106,9 @@ struct SuiteState {
     void (*tear_down)() = nullptr;
     std::mutex mutex;
     bool set_up_done = false;
+    std::string name;
+    bool set_up_skipped = false; // GTEST_SKIP() in the set-up: every case of the suite skips
+    std::string skip_reason;
 };
 
 // One GoogleTest case as a case of this runner.
