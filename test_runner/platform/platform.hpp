@@ -3,6 +3,7 @@
 // Every operating-system call of the runner sits behind this header; one POSIX and one
 // Windows source implement it, and no other file includes a system header.
 
+#include "test_runner/records/byte_sink.hpp"
 #include "test_runner/records/io_error.hpp"
 
 #include <cstddef>
@@ -161,7 +162,7 @@ class ReplacingFile;
 // A file opened for writing, written without a buffer. Opening never waits (a FIFO without a
 // reader would block for ever): it is non-blocking, and only a regular file or a character device
 // (/dev/null) is accepted; anything else is an error that says what stands at the path.
-class OutputFile {
+class OutputFile final : public ByteSink {
 public:
     // Creates the file or truncates it (the log file).
     static std::expected<OutputFile, IoError> create(const std::string& path);
@@ -178,9 +179,9 @@ public:
     OutputFile& operator=(OutputFile&& other) noexcept;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
+    ~OutputFile() override;
 
-    IoResult write(std::string_view bytes);
+    IoResult write(std::string_view bytes) override;
 
 private:
     friend class ReplacingFile;

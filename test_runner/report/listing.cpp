@@ -3,6 +3,7 @@
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/records/run_summary.hpp"
 
+#include <memory>
 #include <string>
 
 namespace test_runner::report {
@@ -20,7 +21,7 @@ IoResult list_cases(const RunOptions& options, std::span<const TestDescriptor> s
             error.message = "log file `" + *options.logfile + "`: " + error.message;
             return std::unexpected(std::move(error));
         }
-        summary.log_file.emplace(std::move(*file));
+        summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
     }
     if (auto r = reporter.discovery_started(); !r) {
         return r;
