@@ -50,10 +50,9 @@ void apply_output(std::string_view value, std::string& ignored) {
         if (separator != std::string::npos && separator > 0) {
             const std::string folder = path.substr(0, separator);
             if (auto made = test_runner::platform::create_directories(folder); !made) {
-                (void)test_runner::platform::write_stderr("error: --gtest_output=" +
-                                                          std::string(value) + ": folder `" +
-                                                          folder + "`: " + made.error().message +
-                                                          "\n");
+                (void)test_runner::platform::write_stderr(
+                    "error: --gtest_output=" + std::string(value) + ": folder `" + folder +
+                    "`: " + made.error().message + "\n");
                 test_runner::platform::exit_process(101);
             }
         }
