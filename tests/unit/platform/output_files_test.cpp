@@ -100,24 +100,26 @@ TEST(OutputFile, OpenTruncatesARegularFileAndRemovalTakesOnlyThatFile) {
     const Folder folder;
     const std::string path = folder / "exit";
     write(path, "from an earlier run");
-    auto file = OutputFile::open(path, Links::Refuse);
-    ASSERT_TRUE(file) << file.error().message;
-    EXPECT_FALSE(file->is_device());
-    const auto identity = file->identity();
+    std::pair<std::uint64_t, std::uint64_t> identity;
+    {
+        auto file = OutputFile::open(path, Links::Refuse);
+        ASSERT_TRUE(file) << file.error().message;
+        EXPECT_FALSE(file->is_device());
+        identity = file->identity();
+    }
     EXPECT_EQ(contents(path), "");
-    // Another file put in its place is not removed.
-    fs::remove(path);
+    // Another file put in its place is not removed (the first one kept aside, so that its
+    // number cannot be reused).
+    fs::rename(path, folder / "aside");
     write(path, "someone else's");
     ASSERT_TRUE(remove_file_if_same(path, identity));
     EXPECT_EQ(contents(path), "someone else's");
     // The very file is.
-    auto again = OutputFile::open(path, Links::Refuse);
-    ASSERT_TRUE(again);
-    const auto own = again->identity();
-    again = std::move(*OutputFile::open(folder / "other", Links::Refuse));
-    ASSERT_TRUE(remove_file_if_same(path, own));
+    fs::remove(path);
+    fs::rename(folder / "aside", path);
+    ASSERT_TRUE(remove_file_if_same(path, identity));
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_TRUE(remove_file_if_same(path, own)); // already gone: no error
+    EXPECT_TRUE(remove_file_if_same(path, identity)); // already gone: no error
 }
 
 TEST(FileKey, TwoSpellingsOfOneFileAgreeWhetherItExistsOrNot) {
