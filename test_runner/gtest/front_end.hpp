@@ -4,7 +4,7 @@
 // GoogleTest names, for --gtest_filter), the registrations that wait for RUN_ALL_TESTS, the
 // environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
 
-#include "test_runner/gtest/test_case.hpp"
+#include "test_runner/gtest/fixture_case.hpp"
 #include "test_runner/run/run_end.hpp"
 
 #include <atomic>
@@ -34,6 +34,8 @@ public:
 
     void set_arguments(std::vector<std::string> arguments);
     int run();
+    // GoogleTest's random seed of this run, fixed once the run starts.
+    int random_seed();
 
 private:
     std::vector<test_runner::RunEndFailure> tear_down();
@@ -49,6 +51,7 @@ private:
     std::vector<SuiteState*> set_up_suites_;
     std::vector<std::string> arguments_;
     bool has_arguments_ = false;
+    std::atomic<int> random_seed_{0};
 };
 
 FrontEnd& front_end();
