@@ -19,6 +19,18 @@ constexpr const char* real = "real_gtest_front_endings";
 
 using Outcomes = std::map<std::string, std::string>;
 
+// The real GoogleTest writes text-mode lines on Windows ("\r\n").
+std::string unix_lines(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+e2e::Run run_real(std::vector<std::string> arguments, e2e::Environment environment = {}) {
+    e2e::Run run = e2e::run_suite(real, std::move(arguments), std::move(environment));
+    run.out = unix_lines(std::move(run.out));
+    return run;
+}
+
 // "[       OK ] Suite.Name (0 ms)" and friends, as "Suite::Name" -> "ok", "ignored" or
 // "FAILED"; a suite-level failure line gives "Suite::TearDownTestSuite" -> "FAILED".
 Outcomes real_outcomes(const std::string& out) {
@@ -78,7 +90,7 @@ TEST(GtestEndings, ASkipInSetUpTestSuiteSkipsEveryCaseOfTheSuiteWithTheReason) {
     EXPECT_EQ(parallel.out.find("body of"), std::string::npos) << parallel.out;
     // GoogleTest reports the skip; its release here still runs the bodies, which its
     // documentation says it does not.
-    const auto google = e2e::run_suite(real, {"--gtest_filter=SkippedSuite.*"});
+    const auto google = run_real({"--gtest_filter=SkippedSuite.*"});
     EXPECT_NE(google.out.find("Skipped\nthe suite does not apply\n"), std::string::npos);
     EXPECT_EQ(google.status, 0);
 }
@@ -132,7 +144,7 @@ test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 5 filtered out; 
         << junit.out;
     EXPECT_EQ(junit.status, 101);
 
-    const auto google = e2e::run_suite(real, {"--gtest_filter=FailingTearDown.*"});
+    const auto google = run_real({"--gtest_filter=FailingTearDown.*"});
     EXPECT_EQ(our_outcomes(run.out), real_outcomes(google.out));
     EXPECT_EQ(google.status, 1);
 }
@@ -148,7 +160,7 @@ TEST(GtestEndings, AThrowingTearDownTestSuiteNamesItsSuite) {
         << run.out;
     EXPECT_NE(run.out.find("test result: FAILED. 1 passed; 1 failed;"), std::string::npos);
     EXPECT_EQ(run.status, 101);
-    const auto google = e2e::run_suite(real, {"--gtest_filter=ThrowingTearDown.*"});
+    const auto google = run_real({"--gtest_filter=ThrowingTearDown.*"});
     EXPECT_EQ(our_outcomes(run.out), real_outcomes(google.out));
     EXPECT_EQ(google.status, 1);
 }
@@ -182,7 +194,7 @@ test result: FAILED. 0 passed; 1 failed; 2 ignored; 0 measured; 0 filtered out; 
     EXPECT_EQ(run.status, 101);
     // GoogleTest skips every test too and fails the run; it shows the failure without a name.
     const auto google =
-        e2e::run_suite(real, {"--gtest_filter=Plain.*:SkippedSuite.First"}, mode("set_up_fails"));
+        run_real({"--gtest_filter=Plain.*:SkippedSuite.First"}, mode("set_up_fails"));
     Outcomes expected = real_outcomes(google.out);
     EXPECT_EQ(expected,
               (Outcomes{{"Plain::Passes", "ignored"}, {"SkippedSuite::First", "ignored"}}));
@@ -206,8 +218,7 @@ TEST(GtestEndings, AFailedOrThrowingEnvironmentTearDownFailsTheRunInEveryFormat)
         EXPECT_NE(junit.out.find("<testcase classname=\"Environment\" name=\"TearDown\""),
                   std::string::npos)
             << junit.out;
-        const auto google =
-            e2e::run_suite(real, {"--gtest_filter=Plain.*"}, mode(environment_mode));
+        const auto google = run_real({"--gtest_filter=Plain.*"}, mode(environment_mode));
         EXPECT_EQ(google.status, 1) << environment_mode;
     }
     const auto thrown = e2e::run_suite(ours, {"Plain::"}, mode("tear_down_throws"));
@@ -233,8 +244,8 @@ TEST(GtestEndings, OutputToAFolderWritesTestDetailInsideItAndCreatesMissingFolde
 
     // GoogleTest creates the folders too (and names the file after the executable).
     const auto google_dir = dir.path() / "google" / "dir";
-    const auto google = e2e::run_suite(
-        real, {"--gtest_output=xml:" + google_dir.string() + "/", "--gtest_filter=Plain.*"});
+    const auto google =
+        run_real({"--gtest_output=xml:" + google_dir.string() + "/", "--gtest_filter=Plain.*"});
     EXPECT_EQ(google.status, 0);
     EXPECT_TRUE(std::filesystem::is_directory(google_dir));
 
