@@ -442,8 +442,11 @@ struct LessThan {
 
 } // namespace detail
 
-template <class... M> detail::ElementsAreMatcher<std::tuple<M...>> ElementsAre(const M&... m) {
-    return detail::ElementsAreMatcher<std::tuple<M...>>(std::tuple<M...>(m...));
+template <class... M>
+detail::ElementsAreMatcher<std::tuple<typename std::decay<const M&>::type...>>
+ElementsAre(const M&... m) {
+    return detail::ElementsAreMatcher<std::tuple<typename std::decay<const M&>::type...>>(
+        std::tuple<typename std::decay<const M&>::type...>(m...));
 }
 
 template <class Iterator>

@@ -132,11 +132,15 @@ private:
 
 } // namespace detail
 
-template <class... M> detail::JunctionMatcher<std::tuple<M...>> AllOf(const M&... m) {
-    return detail::JunctionMatcher<std::tuple<M...>>(std::tuple<M...>(m...), true);
+template <class... M>
+detail::JunctionMatcher<std::tuple<typename std::decay<const M&>::type...>> AllOf(const M&... m) {
+    return detail::JunctionMatcher<std::tuple<typename std::decay<const M&>::type...>>(
+        std::tuple<typename std::decay<const M&>::type...>(m...), true);
 }
-template <class... M> detail::JunctionMatcher<std::tuple<M...>> AnyOf(const M&... m) {
-    return detail::JunctionMatcher<std::tuple<M...>>(std::tuple<M...>(m...), false);
+template <class... M>
+detail::JunctionMatcher<std::tuple<typename std::decay<const M&>::type...>> AnyOf(const M&... m) {
+    return detail::JunctionMatcher<std::tuple<typename std::decay<const M&>::type...>>(
+        std::tuple<typename std::decay<const M&>::type...>(m...), false);
 }
 
 #define GMOCK_DETAIL_JUNCTION_ARRAY(name, all)                                                     \

@@ -168,17 +168,22 @@ using ValuesOf = std::vector<typename std::iterator_traits<Iterator>::value_type
 } // namespace detail
 
 template <class... M>
-detail::UnorderedMatcher<std::tuple<M...>> UnorderedElementsAre(const M&... m) {
-    return detail::UnorderedMatcher<std::tuple<M...>>(std::tuple<M...>(m...),
-                                                      detail::Requirement::Exact);
+detail::UnorderedMatcher<std::tuple<typename std::decay<const M&>::type...>>
+UnorderedElementsAre(const M&... m) {
+    return detail::UnorderedMatcher<std::tuple<typename std::decay<const M&>::type...>>(
+        std::tuple<typename std::decay<const M&>::type...>(m...), detail::Requirement::Exact);
 }
-template <class... M> detail::UnorderedMatcher<std::tuple<M...>> IsSupersetOf(const M&... m) {
-    return detail::UnorderedMatcher<std::tuple<M...>>(std::tuple<M...>(m...),
-                                                      detail::Requirement::Superset);
+template <class... M>
+detail::UnorderedMatcher<std::tuple<typename std::decay<const M&>::type...>>
+IsSupersetOf(const M&... m) {
+    return detail::UnorderedMatcher<std::tuple<typename std::decay<const M&>::type...>>(
+        std::tuple<typename std::decay<const M&>::type...>(m...), detail::Requirement::Superset);
 }
-template <class... M> detail::UnorderedMatcher<std::tuple<M...>> IsSubsetOf(const M&... m) {
-    return detail::UnorderedMatcher<std::tuple<M...>>(std::tuple<M...>(m...),
-                                                      detail::Requirement::Subset);
+template <class... M>
+detail::UnorderedMatcher<std::tuple<typename std::decay<const M&>::type...>>
+IsSubsetOf(const M&... m) {
+    return detail::UnorderedMatcher<std::tuple<typename std::decay<const M&>::type...>>(
+        std::tuple<typename std::decay<const M&>::type...>(m...), detail::Requirement::Subset);
 }
 
 #define GMOCK_DETAIL_UNORDERED_ARRAY(name, requirement)                                            \
