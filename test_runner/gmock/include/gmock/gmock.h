@@ -16,3 +16,4 @@
 #include "test_runner/gmock/flags.hpp"
 #include "test_runner/gmock/matcher.hpp"
 #include "test_runner/gmock/matchers_comparison.hpp"
+#include "test_runner/gmock/mocks.hpp"
