@@ -51,12 +51,12 @@ template <class T> class DefaultValue {
 public:
     static void Set(T value) {
         auto copy = std::make_shared<T>(std::move(value));
-        SetFactory([copy] { return T(*copy); });
+        install([copy] { return T(*copy); });
     }
     // A factory makes a fresh value for each call, for types that cannot be copied.
     using FactoryFunction = T (*)();
     static void SetFactory(FactoryFunction factory) {
-        SetFactory(std::function<T()>(factory));
+        install(std::function<T()>(factory));
     }
     static void Clear() {
         const std::lock_guard<std::recursive_mutex> lock(internal::gmock_mutex());
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    static void SetFactory(std::function<T()> factory) {
+    static void install(std::function<T()> factory) {
         auto made = std::make_shared<std::function<T()>>(std::move(factory));
         const std::lock_guard<std::recursive_mutex> lock(internal::gmock_mutex());
         producer() = std::move(made);
