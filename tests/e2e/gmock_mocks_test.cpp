@@ -15,7 +15,8 @@ constexpr const char* suite = "gmock_expectation_failures";
 
 // One worker: the order of the lines is the order of the names.
 const std::string every_failure = R"golden(
-running 9 tests
+running 10 tests
+test Expectations::AllowedLeakIsLeftUnverified ... ok
 test Expectations::CallsFromAThreadOfTheCase ... FAILED
 test Expectations::LeakedMockIsVerifiedWhenItsCaseEnds ... FAILED
 test Expectations::MetInOrderWithActions ... ok
@@ -30,14 +31,14 @@ failures:
 
 ---- Expectations::CallsFromAThreadOfTheCase stdout ----
 
-thread '<unnamed>' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:79:1:
+thread '<unnamed>' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:85:1:
 Mock function called more times than expected - returning directly.
     Function call: Forward(3)
          Expected: to be called 3 times
            Actual: called 4 times - over-saturated and active
 note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
-thread 'Expectations::CallsFromAThreadOfTheCase' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:77:6:
+thread 'Expectations::CallsFromAThreadOfTheCase' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:83:6:
 1 check failed
 
 ---- Expectations::LeakedMockIsVerifiedWhenItsCaseEnds stdout ----
@@ -131,7 +132,7 @@ failures:
     Expectations::WrongArguments
     Expectations::WrongOrder
 
-test result: FAILED. 2 passed; 7 failed; 0 ignored; 0 measured; 0 filtered out; finished in <T>s
+test result: FAILED. 3 passed; 7 failed; 0 ignored; 0 measured; 0 filtered out; finished in <T>s
 
 )golden";
 
@@ -198,7 +199,7 @@ NOTE: You can safely ignore the above warning unless this call should not happen
 successes:
     Expectations::UninterestingCallWarnsAndPasses
 
-test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 8 filtered out; finished in <T>s
+test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 9 filtered out; finished in <T>s
 
 )golden");
     EXPECT_EQ(run.status, 0);

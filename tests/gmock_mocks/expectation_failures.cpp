@@ -74,6 +74,12 @@ TEST(Expectations, LeakedMockIsVerifiedWhenItsCaseEnds) {
     EXPECT_CALL(*turtle, PenDown());
 }
 
+TEST(Expectations, AllowedLeakIsLeftUnverified) {
+    auto* turtle = new MockTurtle;
+    ::testing::Mock::AllowLeak(turtle);
+    EXPECT_CALL(*turtle, PenDown());
+}
+
 TEST(Expectations, CallsFromAThreadOfTheCase) {
     MockTurtle turtle;
     EXPECT_CALL(turtle, Forward(_)).Times(3);
