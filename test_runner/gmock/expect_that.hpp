@@ -12,10 +12,10 @@ namespace testing {
 namespace detail {
 
 template <class T>
-AssertionResult match_failure(const char* value_text, const Matcher<const T&>& matcher,
+AssertionResult match_failure(const char* expression, const Matcher<const T&>& matcher,
                               const T& value) {
     std::ostringstream os;
-    os << "Value of: " << value_text << "\nExpected: ";
+    os << "Value of: " << expression << "\nExpected: ";
     matcher.DescribeTo(&os);
     StringMatchResultListener listener;
     const bool matched_on_rerun = match_print_and_explain(value, matcher, &listener);
@@ -28,12 +28,12 @@ AssertionResult match_failure(const char* value_text, const Matcher<const T&>& m
 }
 
 template <class T, class M>
-AssertionResult match_value(const char* value_text, const M& matcher, const T& value) {
+AssertionResult match_value(const char* expression, const M& matcher, const T& value) {
     const Matcher<const T&> m = SafeMatcherCast<const T&>(matcher);
     if (m.Matches(value)) {
         return AssertionSuccess();
     }
-    return match_failure(value_text, m, value);
+    return match_failure(expression, m, value);
 }
 
 } // namespace detail

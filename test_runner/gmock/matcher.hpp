@@ -5,6 +5,8 @@
 // become a Matcher<T> for whatever T they are asked for, and the casts between them.
 // C++14: suites of every standard from 14 up include it.
 
+#include "test_runner/gmock/value_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -87,8 +89,6 @@ template <class T> class Matcher;
 
 namespace detail {
 
-template <class...> struct MakeVoid { using type = void; };
-template <class... T> using VoidT = typename MakeVoid<T...>::type;
 template <class T>
 using Bare = typename std::remove_cv<typename std::remove_reference<T>::type>::type;
 
@@ -153,10 +153,10 @@ public:
 #endif
     }
     void DescribeTo(std::ostream* os) const override {
-        *os << "is equal to " << PrintToString(value_);
+        *os << "is equal to " << value_text(value_);
     }
     void DescribeNegationTo(std::ostream* os) const override {
-        *os << "isn't equal to " << PrintToString(value_);
+        *os << "isn't equal to " << value_text(value_);
     }
 
 private:
@@ -400,7 +400,7 @@ bool match_print_and_explain(const V& value, const Matcher<T>& matcher,
     }
     StringMatchResultListener inner;
     const bool match = matcher.MatchAndExplain(value, &inner);
-    *listener << PrintToString(value);
+    *listener << value_text(value) << of_type_text(typeid(V));
     print_if_not_empty(inner.str(), listener->stream());
     return match;
 }

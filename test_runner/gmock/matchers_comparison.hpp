@@ -65,11 +65,9 @@ public:
     bool MatchAndExplain(const T& lhs, MatchResultListener*) const override {
         return Op::apply(lhs, rhs_);
     }
-    void DescribeTo(std::ostream* os) const override {
-        *os << Op::is() << " " << PrintToString(rhs_);
-    }
+    void DescribeTo(std::ostream* os) const override { *os << Op::is() << " " << value_text(rhs_); }
     void DescribeNegationTo(std::ostream* os) const override {
-        *os << Op::is_not() << " " << PrintToString(rhs_);
+        *os << Op::is_not() << " " << value_text(rhs_);
     }
 
 private:
@@ -152,8 +150,7 @@ public:
 
 private:
     std::string where() const {
-        return "@" + PrintToString(static_cast<const void*>(&object_)) + " " +
-               PrintToString(object_);
+        return "@" + value_text(static_cast<const void*>(&object_)) + " " + value_text(object_);
     }
     Object& object_;
 };

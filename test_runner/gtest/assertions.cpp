@@ -1,6 +1,7 @@
 #include "test_runner/gtest/assertions.hpp"
 
 #include "test_runner/gtest/case_state.hpp"
+#include "test_runner/gtest/fake_reporter.hpp"
 #include "test_runner/run/case_skip.hpp"
 
 #include <cmath>
@@ -59,6 +60,12 @@ void Failure::operator=(const Message& message) const {
         text += user;
     }
     text += trace_text();
+    if (intercept_failure(kind_ == FailureKind::Fatal, file_, static_cast<int>(line_), text)) {
+        if (kind_ == FailureKind::Fatal) {
+            throw InterceptedFatalFailure{};
+        }
+        return;
+    }
     const test_runner::PanicLocation where{file_, line_, column_};
     note_failure(kind_ == FailureKind::Fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
