@@ -50,5 +50,19 @@ template <class F> void run_intercepted(F&& statement) {
 AssertionResult has_one_failure(const TestPartResultArray& results, TestPartResult::Type type,
                                 const std::string& substr);
 
+// Runs the statement under a fake reporter and checks what it took. A function, not a block
+// of the macro: checks of checks nest without one scope's names hiding another's.
+template <class F>
+AssertionResult expect_failure(TestPartResult::Type type,
+                               ScopedFakeTestPartResultReporter::InterceptMode mode,
+                               const std::string& substr, F&& statement) {
+    TestPartResultArray results;
+    {
+        const ScopedFakeTestPartResultReporter reporter(mode, &results);
+        run_intercepted(statement);
+    }
+    return has_one_failure(results, type, substr);
+}
+
 } // namespace detail
 } // namespace testing

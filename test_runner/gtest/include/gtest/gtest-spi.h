@@ -10,17 +10,18 @@
 #include "test_runner/gtest/fake_reporter.hpp"
 #include "test_runner/gtest/test_part_result.hpp"
 
-#define GTEST_DETAIL_EXPECT_FAILURE(statement, substr, type, mode)                                 \
+// The verdict gets a name of its own per use (checks of checks nest) and is made before the
+// check that reports it, so no name of one check is in scope inside the statement of another.
+#define GTEST_DETAIL_EXPECT_FAILURE_NAMED(statement, substr, type, mode, verdict)                  \
     do {                                                                                           \
-        ::testing::TestPartResultArray gtest_failures;                                             \
-        {                                                                                          \
-            const ::testing::ScopedFakeTestPartResultReporter gtest_reporter(                      \
-                ::testing::ScopedFakeTestPartResultReporter::mode, &gtest_failures);               \
-            ::testing::detail::run_intercepted([&] { statement; });                                \
-        }                                                                                          \
-        GTEST_DETAIL_NONFATAL(::testing::detail::has_one_failure(                                  \
-            gtest_failures, ::testing::TestPartResult::type, (substr)));                           \
+        const ::testing::AssertionResult verdict = ::testing::detail::expect_failure(              \
+            ::testing::TestPartResult::type, ::testing::ScopedFakeTestPartResultReporter::mode,    \
+            (substr), [&] { statement; });                                                         \
+        GTEST_DETAIL_NONFATAL(verdict);                                                            \
     } while (false)
+#define GTEST_DETAIL_EXPECT_FAILURE(statement, substr, type, mode)                                 \
+    GTEST_DETAIL_EXPECT_FAILURE_NAMED(statement, substr, type, mode,                               \
+                                      GTEST_DETAIL_CONCAT(gtest_spi_verdict_, __COUNTER__))
 
 #define EXPECT_FATAL_FAILURE(statement, substr)                                                    \
     GTEST_DETAIL_EXPECT_FAILURE(statement, substr, kFatalFailure, INTERCEPT_ONLY_CURRENT_THREAD)
