@@ -75,18 +75,22 @@ public:
     Action() = default;
 
     // A callable taking the function's arguments.
-    template <class G, internal::EnableIf<!internal::IsAction<internal::Decay<G>>::value &&
-                                          internal::IsCallable<internal::Decay<G>&, Args...>::value> = 0>
+    template <class G,
+              internal::EnableIf<!internal::IsAction<internal::Decay<G>>::value &&
+                                 internal::IsCallable<internal::Decay<G>&, Args...>::value> = 0>
     Action(G&& callable) // NOLINT: callables are actions
-        : Action(with_arguments(), internal::CallableHolder<internal::Decay<G>>(std::forward<G>(callable)),
+        : Action(with_arguments(),
+                 internal::CallableHolder<internal::Decay<G>>(std::forward<G>(callable)),
                  std::index_sequence_for<Args...>()) {}
 
     // A callable taking no arguments.
-    template <class G, internal::EnableIf<!internal::IsAction<internal::Decay<G>>::value &&
-                                          !internal::IsCallable<internal::Decay<G>&, Args...>::value &&
-                                          internal::IsCallable<internal::Decay<G>&>::value> = 1>
+    template <class G,
+              internal::EnableIf<!internal::IsAction<internal::Decay<G>>::value &&
+                                 !internal::IsCallable<internal::Decay<G>&, Args...>::value &&
+                                 internal::IsCallable<internal::Decay<G>&>::value> = 1>
     Action(G&& callable) // NOLINT: callables are actions
-        : Action(without_arguments(), internal::CallableHolder<internal::Decay<G>>(std::forward<G>(callable))) {}
+        : Action(without_arguments(),
+                 internal::CallableHolder<internal::Decay<G>>(std::forward<G>(callable))) {}
 
     explicit Action(ActionInterface<R(Args...)>* impl)
         : Action(interface(), std::shared_ptr<ActionInterface<R(Args...)>>(impl),
@@ -94,9 +98,7 @@ public:
 
     bool IsDoDefault() const { return !function_; }
 
-    R Perform(ArgumentTuple args) const {
-        return function_(internal::forward_elements(args));
-    }
+    R Perform(ArgumentTuple args) const { return function_(internal::forward_elements(args)); }
 
     // The mock layer's call: the arguments are not copied.
     R perform_with(const ArgumentRefs& args) const { return function_(args); }
@@ -144,10 +146,12 @@ private:
         using R = typename internal::Function<F>::Result;
         using Tuple = typename internal::Function<F>::ArgumentTuple;
         Impl impl = impl_;
-        return Action<F>([impl](typename internal::Function<F>::template Arg<I>::type... args) mutable -> R {
-            const Tuple tuple(std::forward<typename internal::Function<F>::template Arg<I>::type>(args)...);
-            return impl.template Perform<R>(tuple);
-        });
+        return Action<F>(
+            [impl](typename internal::Function<F>::template Arg<I>::type... args) mutable -> R {
+                const Tuple tuple(
+                    std::forward<typename internal::Function<F>::template Arg<I>::type>(args)...);
+                return impl.template Perform<R>(tuple);
+            });
     }
     Impl impl_;
 };

@@ -17,9 +17,7 @@ namespace internal {
 // Stands for arguments beyond the function's own.
 struct ExcessiveArg {};
 
-template <std::size_t I, class... Args> struct ActionArgType {
-    using type = ExcessiveArg;
-};
+template <std::size_t I, class... Args> struct ActionArgType { using type = ExcessiveArg; };
 template <std::size_t I, class First, class... Rest> struct ActionArgType<I, First, Rest...> {
     using type = typename ActionArgType<I - 1, Rest...>::type;
 };
@@ -27,7 +25,8 @@ template <class First, class... Rest> struct ActionArgType<0, First, Rest...> {
     using type = First;
 };
 
-template <std::size_t I, class Refs, bool = (I < std::tuple_size<Refs>::value)> struct ActionArgValue {
+template <std::size_t I, class Refs, bool = (I < std::tuple_size<Refs>::value)>
+struct ActionArgValue {
     static const ExcessiveArg& get(const Refs&) {
         static const ExcessiveArg excess{};
         return excess;
@@ -43,9 +42,18 @@ Action<R(Args...)> make_macro_action(const Impl& impl) {
     using Refs = std::tuple<Args&&...>;
     return Action<R(Args...)>([impl](Args... args) -> R {
         const Refs refs(std::forward<Args>(args)...);
-        return impl.template gmock_PerformImpl<R(Args...), R, Refs
-, typename ActionArgType<0, Args...>::type, typename ActionArgType<1, Args...>::type, typename ActionArgType<2, Args...>::type, typename ActionArgType<3, Args...>::type, typename ActionArgType<4, Args...>::type, typename ActionArgType<5, Args...>::type, typename ActionArgType<6, Args...>::type, typename ActionArgType<7, Args...>::type, typename ActionArgType<8, Args...>::type, typename ActionArgType<9, Args...>::type>(
-            refs, ActionArgValue<0, Refs>::get(refs), ActionArgValue<1, Refs>::get(refs), ActionArgValue<2, Refs>::get(refs), ActionArgValue<3, Refs>::get(refs), ActionArgValue<4, Refs>::get(refs), ActionArgValue<5, Refs>::get(refs), ActionArgValue<6, Refs>::get(refs), ActionArgValue<7, Refs>::get(refs), ActionArgValue<8, Refs>::get(refs), ActionArgValue<9, Refs>::get(refs));
+        return impl.template gmock_PerformImpl<
+            R(Args...), R, Refs, typename ActionArgType<0, Args...>::type,
+            typename ActionArgType<1, Args...>::type, typename ActionArgType<2, Args...>::type,
+            typename ActionArgType<3, Args...>::type, typename ActionArgType<4, Args...>::type,
+            typename ActionArgType<5, Args...>::type, typename ActionArgType<6, Args...>::type,
+            typename ActionArgType<7, Args...>::type, typename ActionArgType<8, Args...>::type,
+            typename ActionArgType<9, Args...>::type>(
+            refs, ActionArgValue<0, Refs>::get(refs), ActionArgValue<1, Refs>::get(refs),
+            ActionArgValue<2, Refs>::get(refs), ActionArgValue<3, Refs>::get(refs),
+            ActionArgValue<4, Refs>::get(refs), ActionArgValue<5, Refs>::get(refs),
+            ActionArgValue<6, Refs>::get(refs), ActionArgValue<7, Refs>::get(refs),
+            ActionArgValue<8, Refs>::get(refs), ActionArgValue<9, Refs>::get(refs));
     });
 }
 

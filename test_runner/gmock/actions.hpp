@@ -26,7 +26,8 @@ template <class T> struct ReturnValue {
     // copied is moved out (a one-shot action).
     template <class R, bool copy = std::is_copy_constructible<R>::value> struct Holder {
         explicit Holder(const std::shared_ptr<T>& value)
-            : converted(std::make_shared<typename std::remove_cv<R>::type>(static_cast<R>(*value))) {}
+            : converted(
+                  std::make_shared<typename std::remove_cv<R>::type>(static_cast<R>(*value))) {}
         R get() const { return *converted; }
         std::shared_ptr<typename std::remove_cv<R>::type> converted;
     };
@@ -76,7 +77,8 @@ template <class T> class ReturnRefAction {
 public:
     explicit ReturnRefAction(T& target) : target_(&target) {}
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
-        static_assert(std::is_reference<R>::value, "ReturnRef is only for functions returning a reference");
+        static_assert(std::is_reference<R>::value,
+                      "ReturnRef is only for functions returning a reference");
         T* target = target_;
         return Action<R(Args...)>([target]() -> R { return *target; });
     }
@@ -113,8 +115,9 @@ private:
 
 template <std::size_t K> struct ReturnArgAction {
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
-        return Action<R(Args...)>(
-            [](Args... args) -> R { return std::get<K>(std::tuple<Args&&...>(std::forward<Args>(args)...)); });
+        return Action<R(Args...)>([](Args... args) -> R {
+            return std::get<K>(std::tuple<Args&&...>(std::forward<Args>(args)...));
+        });
     }
 };
 
@@ -123,7 +126,8 @@ public:
     explicit InvokeWithoutArgsAction(F function) : function_(std::move(function)) {}
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
         F function = function_;
-        return Action<R(Args...)>([function]() mutable -> R { return ResultOf<R>::call(function); });
+        return Action<R(Args...)>(
+            [function]() mutable -> R { return ResultOf<R>::call(function); });
     }
 
 private:
@@ -136,8 +140,9 @@ public:
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
         Object object = object_;
         Method method = method_;
-        return Action<R(Args...)>(
-            [object, method](Args... args) -> R { return static_cast<R>(((*object).*method)(std::forward<Args>(args)...)); });
+        return Action<R(Args...)>([object, method](Args... args) -> R {
+            return static_cast<R>(((*object).*method)(std::forward<Args>(args)...));
+        });
     }
 
 private:
@@ -147,11 +152,13 @@ private:
 
 template <class Object, class Method> class InvokeMethodWithoutArgsAction {
 public:
-    InvokeMethodWithoutArgsAction(Object object, Method method) : object_(object), method_(method) {}
+    InvokeMethodWithoutArgsAction(Object object, Method method)
+        : object_(object), method_(method) {}
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
         Object object = object_;
         Method method = method_;
-        return Action<R(Args...)>([object, method]() -> R { return static_cast<R>(((*object).*method)()); });
+        return Action<R(Args...)>(
+            [object, method]() -> R { return static_cast<R>(((*object).*method)()); });
     }
 
 private:
@@ -184,8 +191,9 @@ private:
     std::shared_ptr<std::tuple<Params...>> params_;
 };
 
-template <class T> using InitialActionArg =
-    typename std::conditional<std::is_lvalue_reference<T>::value, T, const RemoveReference<T>&>::type;
+template <class T>
+using InitialActionArg = typename std::conditional<std::is_lvalue_reference<T>::value, T,
+                                                   const RemoveReference<T>&>::type;
 
 template <class T, std::size_t> using Repeat = T;
 
@@ -228,9 +236,8 @@ public:
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
         static_assert(std::is_void<R>::value, "SetArgPointee returns void: use it in DoAll");
         std::shared_ptr<T> value = value_;
-        return Action<R(Args...)>([value](Args... args) {
-            *std::get<K>(std::tuple<Args&...>(args...)) = *value;
-        });
+        return Action<R(Args...)>(
+            [value](Args... args) { *std::get<K>(std::tuple<Args&...>(args...)) = *value; });
     }
 
 private:
@@ -243,9 +250,8 @@ public:
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
         static_assert(std::is_void<R>::value, "SetArgReferee returns void: use it in DoAll");
         std::shared_ptr<T> value = value_;
-        return Action<R(Args...)>([value](Args... args) {
-            std::get<K>(std::tuple<Args&...>(args...)) = *value;
-        });
+        return Action<R(Args...)>(
+            [value](Args... args) { std::get<K>(std::tuple<Args&...>(args...)) = *value; });
     }
 
 private:
@@ -258,9 +264,8 @@ public:
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
         static_assert(std::is_void<R>::value, "SaveArg returns void: use it in DoAll");
         P pointer = pointer_;
-        return Action<R(Args...)>([pointer](Args... args) {
-            *pointer = std::get<K>(std::tuple<Args&...>(args...));
-        });
+        return Action<R(Args...)>(
+            [pointer](Args... args) { *pointer = std::get<K>(std::tuple<Args&...>(args...)); });
     }
 
 private:
@@ -273,9 +278,8 @@ public:
     template <class R, class... Args> operator Action<R(Args...)>() const { // NOLINT
         static_assert(std::is_void<R>::value, "SaveArgPointee returns void: use it in DoAll");
         P pointer = pointer_;
-        return Action<R(Args...)>([pointer](Args... args) {
-            *pointer = *std::get<K>(std::tuple<Args&...>(args...));
-        });
+        return Action<R(Args...)>(
+            [pointer](Args... args) { *pointer = *std::get<K>(std::tuple<Args&...>(args...)); });
     }
 
 private:
@@ -336,8 +340,9 @@ public:
         const Selected inner = action_;
         return Action<R(Args...)>([inner](Args... args) -> R {
             std::tuple<Args&&...> refs(std::forward<Args>(args)...);
-            return inner.perform_with(
-                typename Selected::ArgumentRefs(std::forward<typename std::tuple_element<K, std::tuple<Args...>>::type>(std::get<K>(refs))...));
+            return inner.perform_with(typename Selected::ArgumentRefs(
+                std::forward<typename std::tuple_element<K, std::tuple<Args...>>::type>(
+                    std::get<K>(refs))...));
         });
     }
 
@@ -373,29 +378,36 @@ template <class Object, class Method>
 internal::InvokeMethodAction<Object, Method> Invoke(Object object, Method method) {
     return internal::InvokeMethodAction<Object, Method>(object, method);
 }
-template <class F> internal::InvokeWithoutArgsAction<internal::Decay<F>> InvokeWithoutArgs(F&& function) {
+template <class F>
+internal::InvokeWithoutArgsAction<internal::Decay<F>> InvokeWithoutArgs(F&& function) {
     return internal::InvokeWithoutArgsAction<internal::Decay<F>>(std::forward<F>(function));
 }
 template <class Object, class Method>
-internal::InvokeMethodWithoutArgsAction<Object, Method> InvokeWithoutArgs(Object object, Method method) {
+internal::InvokeMethodWithoutArgsAction<Object, Method> InvokeWithoutArgs(Object object,
+                                                                          Method method) {
     return internal::InvokeMethodWithoutArgsAction<Object, Method>(object, method);
 }
 template <std::size_t K, class... Params>
 internal::InvokeArgumentAction<K, internal::Decay<Params>...> InvokeArgument(Params&&... params) {
-    return internal::InvokeArgumentAction<K, internal::Decay<Params>...>(std::forward<Params>(params)...);
+    return internal::InvokeArgumentAction<K, internal::Decay<Params>...>(
+        std::forward<Params>(params)...);
 }
-template <class... Actions> internal::DoAllAction<internal::Decay<Actions>...> DoAll(Actions&&... actions) {
+template <class... Actions>
+internal::DoAllAction<internal::Decay<Actions>...> DoAll(Actions&&... actions) {
     static_assert(sizeof...(Actions) > 0, "DoAll needs at least one action");
     return internal::DoAllAction<internal::Decay<Actions>...>(std::forward<Actions>(actions)...);
 }
-template <std::size_t K, class T> internal::SetArgPointeeAction<K, internal::Decay<T>> SetArgPointee(T&& value) {
+template <std::size_t K, class T>
+internal::SetArgPointeeAction<K, internal::Decay<T>> SetArgPointee(T&& value) {
     return internal::SetArgPointeeAction<K, internal::Decay<T>>(std::forward<T>(value));
 }
 // The older name.
-template <std::size_t K, class T> internal::SetArgPointeeAction<K, internal::Decay<T>> SetArgumentPointee(T&& value) {
+template <std::size_t K, class T>
+internal::SetArgPointeeAction<K, internal::Decay<T>> SetArgumentPointee(T&& value) {
     return internal::SetArgPointeeAction<K, internal::Decay<T>>(std::forward<T>(value));
 }
-template <std::size_t K, class T> internal::SetArgRefereeAction<K, internal::Decay<T>> SetArgReferee(T&& value) {
+template <std::size_t K, class T>
+internal::SetArgRefereeAction<K, internal::Decay<T>> SetArgReferee(T&& value) {
     return internal::SetArgRefereeAction<K, internal::Decay<T>>(std::forward<T>(value));
 }
 template <std::size_t K, class P> internal::SaveArgAction<K, P> SaveArg(P pointer) {
@@ -414,10 +426,12 @@ inline internal::DoDefaultAction DoDefault() { return {}; }
 template <class A> internal::IgnoreResultAction<A> IgnoreResult(A action) {
     return internal::IgnoreResultAction<A>(std::move(action));
 }
-template <std::size_t K, class A> internal::WithArgsAction<internal::Decay<A>, K> WithArg(A&& action) {
+template <std::size_t K, class A>
+internal::WithArgsAction<internal::Decay<A>, K> WithArg(A&& action) {
     return internal::WithArgsAction<internal::Decay<A>, K>(std::forward<A>(action));
 }
-template <std::size_t... K, class A> internal::WithArgsAction<internal::Decay<A>, K...> WithArgs(A&& action) {
+template <std::size_t... K, class A>
+internal::WithArgsAction<internal::Decay<A>, K...> WithArgs(A&& action) {
     return internal::WithArgsAction<internal::Decay<A>, K...>(std::forward<A>(action));
 }
 template <class A> internal::WithArgsAction<internal::Decay<A>> WithoutArgs(A&& action) {

@@ -55,9 +55,7 @@ public:
     }
     // A factory makes a fresh value for each call, for types that cannot be copied.
     using FactoryFunction = T (*)();
-    static void SetFactory(FactoryFunction factory) {
-        install(std::function<T()>(factory));
-    }
+    static void SetFactory(FactoryFunction factory) { install(std::function<T()>(factory)); }
     static void Clear() {
         const std::lock_guard<std::recursive_mutex> lock(internal::gmock_mutex());
         producer().reset();

@@ -10,8 +10,8 @@ namespace testing {
 namespace internal {
 
 ExpectationBase::ExpectationBase(const char* file, int line, std::string source_text)
-    : file_(file), line_(line), source_text_(std::move(source_text)),
-      owner_(current_case_owner()), cardinality_(Exactly(1)) {}
+    : file_(file), line_(line), source_text_(std::move(source_text)), owner_(current_case_owner()),
+      cardinality_(Exactly(1)) {}
 
 ExpectationBase::~ExpectationBase() = default;
 

@@ -64,7 +64,8 @@ public:
 
     // "file:line: "
     void DescribeLocationTo(std::ostream* os) const;
-    // "         Expected: to be called once\n           Actual: never called - unsatisfied and active\n"
+    // "         Expected: to be called once\n           Actual: never called - unsatisfied and
+    // active\n"
     void DescribeCallCountTo(std::ostream* os) const;
     // The With clause's "    Expected args: ..." line, when there is one.
     virtual void MaybeDescribeExtraMatcherTo(std::ostream* os) const = 0;
@@ -106,10 +107,13 @@ public:
     // From what EXPECT_CALL returns.
     Expectation(internal::ExpectationBase& expectation) // NOLINT: implicit, as GoogleTest's
         : base_(expectation.shared_from_this()) {}
-    explicit Expectation(std::shared_ptr<internal::ExpectationBase> base) : base_(std::move(base)) {}
+    explicit Expectation(std::shared_ptr<internal::ExpectationBase> base)
+        : base_(std::move(base)) {}
 
     const std::shared_ptr<internal::ExpectationBase>& expectation_base() const { return base_; }
-    friend bool operator==(const Expectation& a, const Expectation& b) { return a.base_ == b.base_; }
+    friend bool operator==(const Expectation& a, const Expectation& b) {
+        return a.base_ == b.base_;
+    }
     friend bool operator!=(const Expectation& a, const Expectation& b) { return !(a == b); }
     friend bool operator<(const Expectation& a, const Expectation& b) { return a.base_ < b.base_; }
 
@@ -123,7 +127,9 @@ public:
     using value_type = Expectation;
 
     ExpectationSet() = default;
-    ExpectationSet(internal::ExpectationBase& expectation) { *this += Expectation(expectation); } // NOLINT
+    ExpectationSet(internal::ExpectationBase& expectation) {
+        *this += Expectation(expectation);
+    }                                                                        // NOLINT
     ExpectationSet(const Expectation& expectation) { *this += expectation; } // NOLINT
 
     ExpectationSet& operator+=(const Expectation& expectation) {

@@ -43,7 +43,8 @@ template <class... Args> struct ArgumentMatching {
     template <std::size_t... I>
     static bool all_match(const Matchers& matchers, const Refs& args, std::index_sequence<I...>) {
         bool matched = true;
-        const int ignored[] = {0, (matched = matched && std::get<I>(matchers).Matches(std::get<I>(args)), 0)...};
+        const int ignored[] = {
+            0, (matched = matched && std::get<I>(matchers).Matches(std::get<I>(args)), 0)...};
         (void)ignored;
         (void)matchers;
         (void)args;
@@ -101,7 +102,8 @@ template <class G> AtScopeEnd<G> at_scope_end(G work) { return AtScopeEnd<G>(std
 template <class R, class... Args> class OnCallSpec {
 public:
     using F = R(Args...);
-    OnCallSpec(const char* file, int line, typename internal::ArgumentMatching<Args...>::Matchers matchers)
+    OnCallSpec(const char* file, int line,
+               typename internal::ArgumentMatching<Args...>::Matchers matchers)
         : file_(file), line_(line), matchers_(std::move(matchers)) {}
 
     OnCallSpec& With(const Matcher<const std::tuple<Args...>&>& matcher) {
@@ -338,7 +340,8 @@ public:
 private:
     void clear_default_actions_locked() override { on_calls_.clear(); }
 
-    const OnCallSpec<R, Args...>* find_on_call(const ArgumentTuple& args, const ArgumentRefs& refs) const {
+    const OnCallSpec<R, Args...>* find_on_call(const ArgumentTuple& args,
+                                               const ArgumentRefs& refs) const {
         for (auto it = on_calls_.rbegin(); it != on_calls_.rend(); ++it) {
             if ((*it)->Matches(args, refs)) {
                 return it->get();
@@ -354,9 +357,11 @@ private:
                                     std::ostream* os) const {
         const OnCallSpec<R, Args...>* spec = find_on_call(args, refs);
         if (spec == nullptr) {
-            *os << (std::is_void<R>::value ? "returning directly.\n" : "returning default value.\n");
+            *os << (std::is_void<R>::value ? "returning directly.\n"
+                                           : "returning default value.\n");
         } else {
-            *os << "taking default action specified at:\n" << spec->file() << ":" << spec->line() << ":\n";
+            *os << "taking default action specified at:\n"
+                << spec->file() << ":" << spec->line() << ":\n";
         }
     }
     std::string call_text(const ArgumentTuple& args) const {
@@ -378,7 +383,8 @@ private:
         perform(action, refs);
     }
     template <class Q = R, internal::EnableIf<!std::is_void<Q>::value> = 0>
-    static Q perform_and_print(const Action<F>& action, const ArgumentRefs& refs, std::string* text) {
+    static Q perform_and_print(const Action<F>& action, const ArgumentRefs& refs,
+                               std::string* text) {
         Q result = perform(action, refs);
         std::ostringstream shown;
         internal::CallValuePrinter<Q>::print(result, &shown);
@@ -386,8 +392,10 @@ private:
         return std::forward<Q>(result);
     }
 
-    R uninteresting_call(const ArgumentTuple& args, const ArgumentRefs& refs, internal::MockLock& lock) {
-        const internal::CallReaction reaction = internal::reaction_on_uninteresting_calls(MockObject());
+    R uninteresting_call(const ArgumentTuple& args, const ArgumentRefs& refs,
+                         internal::MockLock& lock) {
+        const internal::CallReaction reaction =
+            internal::reaction_on_uninteresting_calls(MockObject());
         const Action<F> action = default_action(args, refs);
         const bool shown = reaction == internal::kAllow  ? internal::info_visible()
                            : reaction == internal::kWarn ? internal::warnings_visible()
@@ -408,7 +416,8 @@ private:
         return perform_and_print(action, refs, &text);
     }
 
-    R unexpected_call(const ArgumentTuple& args, const ArgumentRefs& refs, internal::MockLock& lock) {
+    R unexpected_call(const ArgumentTuple& args, const ArgumentRefs& refs,
+                      internal::MockLock& lock) {
         std::ostringstream head;
         head << "Unexpected mock function call - ";
         describe_default_action_to(args, refs, &head);
@@ -419,7 +428,8 @@ private:
             << (count == 1 ? "expectation, but it didn't match" : "expectations, but none matched")
             << ":\n";
         for (std::size_t i = 0; i < count; ++i) {
-            const auto* expectation = static_cast<const TypedExpectation<F>*>(expectations_[i].get());
+            const auto* expectation =
+                static_cast<const TypedExpectation<F>*>(expectations_[i].get());
             why << "\n";
             expectation->DescribeLocationTo(&why);
             if (count > 1) {
@@ -473,10 +483,12 @@ public:
     MockSpec(FunctionMocker<F>* function, Matchers matchers)
         : function_(function), matchers_(std::move(matchers)) {}
 
-    OnCallSpec<R, Args...>& InternalDefaultActionSetAt(const char* file, int line, const char*, const char*) {
+    OnCallSpec<R, Args...>& InternalDefaultActionSetAt(const char* file, int line, const char*,
+                                                       const char*) {
         return function_->AddNewOnCallSpec(file, line, matchers_);
     }
-    TypedExpectation<F>& InternalExpectedAt(const char* file, int line, const char* object, const char* call) {
+    TypedExpectation<F>& InternalExpectedAt(const char* file, int line, const char* object,
+                                            const char* call) {
         return function_->AddNewExpectation(
             file, line, std::string("EXPECT_CALL(") + object + ", " + call + ")", matchers_);
     }

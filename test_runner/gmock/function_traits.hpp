@@ -25,9 +25,7 @@ template <class R, class... Args> struct Function<R(Args...)> {
     using MakeResultVoid = void(Args...);
 };
 
-template <class...> struct Voider {
-    using type = void;
-};
+template <class...> struct Voider { using type = void; };
 template <class... T> using VoidT = typename Voider<T...>::type;
 
 // Whether f(args...) is well formed.
@@ -49,9 +47,9 @@ auto apply_tuple_impl(F&& f, Tuple&& args, std::index_sequence<I...>)
     return std::forward<F>(f)(std::get<I>(std::forward<Tuple>(args))...);
 }
 template <class F, class Tuple>
-auto apply_tuple(F&& f, Tuple&& args)
-    -> decltype(apply_tuple_impl(std::forward<F>(f), std::forward<Tuple>(args),
-                                 std::make_index_sequence<std::tuple_size<Decay<Tuple>>::value>())) {
+auto apply_tuple(F&& f, Tuple&& args) -> decltype(apply_tuple_impl(
+    std::forward<F>(f), std::forward<Tuple>(args),
+    std::make_index_sequence<std::tuple_size<Decay<Tuple>>::value>())) {
     return apply_tuple_impl(std::forward<F>(f), std::forward<Tuple>(args),
                             std::make_index_sequence<std::tuple_size<Decay<Tuple>>::value>());
 }

@@ -106,8 +106,8 @@ bool UntypedFunctionMockerBase::verify_and_clear_owned_by(const CaseOwner* owner
     std::vector<std::shared_ptr<ExpectationBase>> kept;
     std::vector<std::shared_ptr<ExpectationBase>> owned;
     for (auto& expectation : expectations_) {
-        const bool same = expectation->owner().get() == owner ||
-                          is_current_case(expectation->owner().get());
+        const bool same =
+            expectation->owner().get() == owner || is_current_case(expectation->owner().get());
         (same ? owned : kept).push_back(std::move(expectation));
     }
     if (owned.empty()) {

@@ -30,8 +30,7 @@ std::shared_ptr<CaseOwner> current_case_owner() {
     if (!failures) {
         return nullptr;
     }
-    return std::make_shared<CaseOwner>(
-        CaseOwner{failures, test_runner::current_capture_target()});
+    return std::make_shared<CaseOwner>(CaseOwner{failures, test_runner::current_capture_target()});
 }
 
 bool is_current_case(const CaseOwner* owner) {
@@ -52,9 +51,9 @@ void report_here(const char* file, int line, const std::string& message) {
     while (text.ends_with('\n')) {
         text.pop_back();
     }
-    testing::detail::Failure(testing::detail::FailureKind::NonFatal, "",
-                             file != nullptr ? file : "unknown file", line) =
-        testing::Message() << text;
+    testing::detail::Failure::at(testing::detail::FailureKind::NonFatal, "",
+                                 file != nullptr ? file : "unknown file", line) = testing::Message()
+                                                                                  << text;
 }
 
 } // namespace

@@ -156,7 +156,8 @@ std::map<std::string, std::string> case_outputs(std::string out) {
     for (std::size_t at = out.find(head); at != std::string::npos;) {
         const std::size_t name_end = out.find(" stdout ----\n", at);
         const std::size_t next = out.find(head, name_end);
-        const std::size_t end = next != std::string::npos ? next : out.find("\nfailures:\n", name_end);
+        const std::size_t end =
+            next != std::string::npos ? next : out.find("\nfailures:\n", name_end);
         std::string body = out.substr(name_end, end - name_end);
         while (!body.empty() && body.back() == '\n') {
             body.pop_back();
@@ -170,7 +171,8 @@ std::map<std::string, std::string> case_outputs(std::string out) {
 // Cases in parallel (the suite's cases overlapping too) report the same: each failure stays
 // with the case whose mock failed.
 TEST(GmockMocks, ParallelCasesKeepTheirOwnReports) {
-    const auto run = e2e::run_suite(suite, {"--test-threads", "8"}, {{"TEST_RUNNER_PARALLEL", "all"}});
+    const auto run =
+        e2e::run_suite(suite, {"--test-threads", "8"}, {{"TEST_RUNNER_PARALLEL", "all"}});
     const auto outputs = case_outputs(run.out);
     EXPECT_EQ(outputs.size(), 7u);
     EXPECT_EQ(outputs, case_outputs(every_failure));
@@ -207,8 +209,9 @@ test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 9 filtered out; fini
 
 // --gmock_verbose=error hides the warning.
 TEST(GmockMocks, VerboseErrorHidesWarnings) {
-    const auto run = e2e::run_suite(suite, {"--exact", "Expectations::UninterestingCallWarnsAndPasses",
-                                            "--show-output", "--gmock_verbose=error"});
+    const auto run =
+        e2e::run_suite(suite, {"--exact", "Expectations::UninterestingCallWarnsAndPasses",
+                               "--show-output", "--gmock_verbose=error"});
     EXPECT_EQ(run.out.find("GMOCK WARNING"), std::string::npos) << run.out;
     EXPECT_EQ(run.status, 0);
 }

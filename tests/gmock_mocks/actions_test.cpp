@@ -112,7 +112,8 @@ TEST(Actions, MoveOnlyCallableAndArgument) {
 
 TEST(Actions, InvokeArgumentCallsTheCallback) {
     MockStore store;
-    EXPECT_CALL(store, Visit(1, _)).WillOnce(DoAll(IgnoreResult(InvokeArgument<1>(20)), Return(true)));
+    EXPECT_CALL(store, Visit(1, _))
+        .WillOnce(DoAll(IgnoreResult(InvokeArgument<1>(20)), Return(true)));
     int seen = 0;
     EXPECT_TRUE(store.Visit(1, [&seen](int x) {
         seen = x;

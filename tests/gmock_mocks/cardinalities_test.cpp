@@ -40,7 +40,11 @@ TEST(Cardinalities, DescribeThemselvesAndJudgeCallCounts) {
         {"AtMost(0)", AtMost(0), "never called", {1, 0, 0, 0}, {1, 1, 1, 1}},
         {"AtMost(1)", AtMost(1), "called at most once", {1, 1, 0, 0}, {0, 1, 1, 1}},
         {"AtMost(2)", AtMost(2), "called at most twice", {1, 1, 1, 0}, {0, 0, 1, 1}},
-        {"Between(1, 3)", Between(1, 3), "called between 1 and 3 times", {0, 1, 1, 1}, {0, 0, 0, 1}},
+        {"Between(1, 3)",
+         Between(1, 3),
+         "called between 1 and 3 times",
+         {0, 1, 1, 1},
+         {0, 0, 0, 1}},
         {"Between(2, 2)", Between(2, 2), "called twice", {0, 0, 1, 0}, {0, 0, 1, 1}},
     };
     for (const Row& row : rows) {

@@ -13,7 +13,9 @@ namespace {
 using namespace ::testing;
 using gmock_tests::intercept;
 
-std::string here(int line) { return "tests/gmock_mocks/expectations_test.cpp:" + std::to_string(line); }
+std::string here(int line) {
+    return "tests/gmock_mocks/expectations_test.cpp:" + std::to_string(line);
+}
 
 class MockPort {
 public:
@@ -112,11 +114,13 @@ TEST(Reports, UnsatisfiedWithClauseNamesIt) {
         line = __LINE__ + 1;
         EXPECT_CALL(port, Write(_, _)).With(MakeMatcher(new Descending));
     });
-    EXPECT_EQ(result.output, "[" + here(line) + "]\n"
-                             "Actual function call count doesn't match EXPECT_CALL(port, Write(_, _))...\n"
-                             "    Expected args: are in descending order\n"
-                             "         Expected: to be called once\n"
-                             "           Actual: never called - unsatisfied and active\n");
+    EXPECT_EQ(result.output,
+              "[" + here(line) +
+                  "]\n"
+                  "Actual function call count doesn't match EXPECT_CALL(port, Write(_, _))...\n"
+                  "    Expected args: are in descending order\n"
+                  "         Expected: to be called once\n"
+                  "           Actual: never called - unsatisfied and active\n");
     EXPECT_EQ(result.failures, 1u);
 }
 
@@ -130,22 +134,28 @@ TEST(Reports, MismatchedWithClauseAndRetiredExpectationAreExplained) {
         port.Write(1, 0);
         port.Write(2, 3);
     });
-    EXPECT_EQ(result.output, "[" + here(MockPort::write_line) + "]\n"
-                             "Unexpected mock function call - returning directly.\n"
-                             "    Function call: Write(2, 3)\n"
-                             "Google Mock tried the following 2 expectations, but none matched:\n"
-                             "\n" + here(line) + ": tried expectation #0: "
-                             "EXPECT_CALL(port, Write(1, _))...\n"
-                             "         Expected: the expectation is active\n"
-                             "           Actual: it is retired\n"
-                             "         Expected: to be called once\n"
-                             "           Actual: called once - saturated and retired\n"
-                             "\n" + here(line + 1) + ": tried expectation #1: "
-                             "EXPECT_CALL(port, Write(Ge(2), Ge(1)))...\n"
-                             "    Expected args: are in descending order\n"
-                             "           Actual: don't match\n"
-                             "         Expected: to be called any number of times\n"
-                             "           Actual: never called - satisfied and active\n");
+    EXPECT_EQ(result.output,
+              "[" + here(MockPort::write_line) +
+                  "]\n"
+                  "Unexpected mock function call - returning directly.\n"
+                  "    Function call: Write(2, 3)\n"
+                  "Google Mock tried the following 2 expectations, but none matched:\n"
+                  "\n" +
+                  here(line) +
+                  ": tried expectation #0: "
+                  "EXPECT_CALL(port, Write(1, _))...\n"
+                  "         Expected: the expectation is active\n"
+                  "           Actual: it is retired\n"
+                  "         Expected: to be called once\n"
+                  "           Actual: called once - saturated and retired\n"
+                  "\n" +
+                  here(line + 1) +
+                  ": tried expectation #1: "
+                  "EXPECT_CALL(port, Write(Ge(2), Ge(1)))...\n"
+                  "    Expected args: are in descending order\n"
+                  "           Actual: don't match\n"
+                  "         Expected: to be called any number of times\n"
+                  "           Actual: never called - satisfied and active\n");
     EXPECT_EQ(result.failures, 1u);
 }
 
@@ -158,15 +168,17 @@ TEST(Reports, ActionsRunningOutWarnAndFallBackToTheDefault) {
         EXPECT_EQ(port.Read(0), 5);
         EXPECT_EQ(port.Read(0), 0);
     });
-    EXPECT_EQ(result.output,
-              "\nGMOCK WARNING:\n"
-              + here(line) + ": Too few actions specified in "
-              "EXPECT_CALL(port, Read(_))...\n"
-              "Expected to be called twice, but has only 1 WillOnce().\n"
-              "\nGMOCK WARNING:\n"
-              + here(line) + ": Actions ran out in "
-              "EXPECT_CALL(port, Read(_))...\n"
-              "Called 2 times, but only 1 WillOnce() is specified - returning default value.\n");
+    EXPECT_EQ(
+        result.output,
+        "\nGMOCK WARNING:\n" + here(line) +
+            ": Too few actions specified in "
+            "EXPECT_CALL(port, Read(_))...\n"
+            "Expected to be called twice, but has only 1 WillOnce().\n"
+            "\nGMOCK WARNING:\n" +
+            here(line) +
+            ": Actions ran out in "
+            "EXPECT_CALL(port, Read(_))...\n"
+            "Called 2 times, but only 1 WillOnce() is specified - returning default value.\n");
     EXPECT_EQ(result.failures, 0u);
 }
 
@@ -179,10 +191,10 @@ TEST(Reports, TooManyActionsWarn) {
         port.Read(0);
     });
     EXPECT_EQ(result.output,
-              "\nGMOCK WARNING:\n"
-              + here(line) + ": Too many actions specified in "
-              "EXPECT_CALL(port, Read(_))...\n"
-              "Expected to be called once, but has 1 WillOnce() and a WillRepeatedly().\n");
+              "\nGMOCK WARNING:\n" + here(line) +
+                  ": Too many actions specified in "
+                  "EXPECT_CALL(port, Read(_))...\n"
+                  "Expected to be called once, but has 1 WillOnce() and a WillRepeatedly().\n");
 }
 
 TEST(Reports, ExcessCallTakingTheOnCallDefaultNamesWhereItWasSet) {
@@ -194,14 +206,16 @@ TEST(Reports, ExcessCallTakingTheOnCallDefaultNamesWhereItWasSet) {
         EXPECT_CALL(port, Read(_)).Times(0);
         EXPECT_EQ(port.Read(4), 8);
     });
-    EXPECT_EQ(result.output, "[" + here(line + 1) + "]\n"
-                             "Mock function called more times than expected - taking default "
-                             "action specified at:\n"
-                             + here(line) + ":\n"
-                             "    Function call: Read(4)\n"
-                             "          Returns: 8\n"
-                             "         Expected: to be never called\n"
-                             "           Actual: called once - over-saturated and active\n");
+    EXPECT_EQ(result.output, "[" + here(line + 1) +
+                                 "]\n"
+                                 "Mock function called more times than expected - taking default "
+                                 "action specified at:\n" +
+                                 here(line) +
+                                 ":\n"
+                                 "    Function call: Read(4)\n"
+                                 "          Returns: 8\n"
+                                 "         Expected: to be never called\n"
+                                 "           Actual: called once - over-saturated and active\n");
     EXPECT_EQ(result.failures, 1u);
 }
 
@@ -218,10 +232,12 @@ TEST(Reports, VerifyAndClearExpectationsReportsAndForgets) {
         EXPECT_TRUE(Mock::VerifyAndClearExpectations(&port));
     });
     EXPECT_EQ(result.failures, 1u);
-    EXPECT_EQ(result.output, "[" + here(line) + "]\n"
-                             "Actual function call count doesn't match EXPECT_CALL(port, Close())...\n"
-                             "         Expected: to be called once\n"
-                             "           Actual: never called - unsatisfied and active\n");
+    EXPECT_EQ(result.output,
+              "[" + here(line) +
+                  "]\n"
+                  "Actual function call count doesn't match EXPECT_CALL(port, Close())...\n"
+                  "         Expected: to be called once\n"
+                  "           Actual: never called - unsatisfied and active\n");
 }
 
 TEST(Reports, VerifyAndClearAlsoForgetsTheDefaults) {

@@ -21,7 +21,8 @@ struct Intercepted {
 
 // Each report's thread line becomes "[file:line]"; the process's one backtrace note goes.
 inline std::string without_thread_lines(const std::string& text) {
-    static const std::regex thread_line("\nthread '[^']*' \\([0-9]+\\) panicked at ([^\n]*):[0-9]+:\n");
+    static const std::regex thread_line(
+        "\nthread '[^']*' \\([0-9]+\\) panicked at ([^\n]*):[0-9]+:\n");
     static const std::regex note(
         "note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace\n");
     return std::regex_replace(std::regex_replace(text, note, ""), thread_line, "[$1]\n");

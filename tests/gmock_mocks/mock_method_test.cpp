@@ -39,7 +39,8 @@ public:
     static constexpr int resize_line = __LINE__ + 1;
     MOCK_METHOD(void, Resize, (double factor), (override));
     MOCK_METHOD((std::pair<int, int>), Corner, (int index), (const, override));
-    MOCK_METHOD(bool, Accepts, ((std::map<std::string, int> table), const std::string& key), (override));
+    MOCK_METHOD(bool, Accepts, ((std::map<std::string, int> table), const std::string& key),
+                (override));
     MOCK_METHOD(int, Lvalue, (), (ref(&), override));
     MOCK_METHOD(int, Rvalue, (), (ref(&&), override));
     MOCK_METHOD(int, Overloaded, (int x), (override));
@@ -167,7 +168,8 @@ TEST(Reactions, NiceIsSilentNaggyWarnsStrictFails) {
     });
     EXPECT_EQ(naggy.output,
               "\nGMOCK WARNING:\nUninteresting mock function call - taking default action "
-              "specified at:\ntests/gmock_mocks/mock_method_test.cpp:" + std::to_string(line) +
+              "specified at:\ntests/gmock_mocks/mock_method_test.cpp:" +
+                  std::to_string(line) +
                   ":\n    Function call: Add(2, 3)\n          Returns: 5\n"
                   "NOTE: You can safely ignore the above warning unless this call should not "
                   "happen.  Do not suppress it by blindly adding an EXPECT_CALL() if you don't "
@@ -180,10 +182,10 @@ TEST(Reactions, NiceIsSilentNaggyWarnsStrictFails) {
         shape.Resize(2.5);
         EXPECT_TRUE(Mock::IsStrict(&shape));
     });
-    EXPECT_EQ(strict.output, "[tests/gmock_mocks/mock_method_test.cpp:" +
-                                 std::to_string(MockShape::resize_line) +
-                                 "]\nUninteresting mock function call - returning directly.\n"
-                                 "    Function call: Resize(2.5)\n");
+    EXPECT_EQ(strict.output,
+              "[tests/gmock_mocks/mock_method_test.cpp:" + std::to_string(MockShape::resize_line) +
+                  "]\nUninteresting mock function call - returning directly.\n"
+                  "    Function call: Resize(2.5)\n");
     EXPECT_EQ(strict.failures, 1u);
 }
 
@@ -199,8 +201,9 @@ TEST(Reactions, ExpectedCallsOnAStrictMockPassAndReferencesShowTheirAddress) {
     });
     std::ostringstream address;
     address << static_cast<const void*>(&key);
-    EXPECT_NE(unexpected.output.find("    Function call: Overloaded(@" + address.str() + " \"k\")\n"),
-              std::string::npos)
+    EXPECT_NE(
+        unexpected.output.find("    Function call: Overloaded(@" + address.str() + " \"k\")\n"),
+        std::string::npos)
         << unexpected.output;
 }
 
