@@ -89,6 +89,8 @@ template <class T> class Matcher;
 
 namespace detail {
 
+template <class...> struct MakeVoid { using type = void; };
+template <class... T> using VoidT = typename MakeVoid<T...>::type;
 template <class T>
 using Bare = typename std::remove_cv<typename std::remove_reference<T>::type>::type;
 
