@@ -21,8 +21,8 @@
 
 #define TR_GMOCK_PP_ARG_N(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, n, ...) n
 // The number of elements, 1 for an empty list (see TR_GMOCK_PP_COUNT).
-#define TR_GMOCK_PP_NARG(...) TR_GMOCK_PP_EXPAND(TR_GMOCK_PP_ARG_N(__VA_ARGS__, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1))
-#define TR_GMOCK_PP_HAS_COMMA(...) TR_GMOCK_PP_EXPAND(TR_GMOCK_PP_ARG_N(__VA_ARGS__, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0))
+#define TR_GMOCK_PP_NARG(...) TR_GMOCK_PP_EXPAND(TR_GMOCK_PP_ARG_N(__VA_ARGS__, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, ~))
+#define TR_GMOCK_PP_HAS_COMMA(...) TR_GMOCK_PP_EXPAND(TR_GMOCK_PP_ARG_N(__VA_ARGS__, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, ~))
 #define TR_GMOCK_PP_IS_PAREN(...) TR_GMOCK_PP_HAS_COMMA(TR_GMOCK_PP_IS_PAREN_PROBE __VA_ARGS__)
 #define TR_GMOCK_PP_IS_PAREN_PROBE(...) ,
 #define TR_GMOCK_PP_EMPTY_PROBE(...) ,
