@@ -44,12 +44,16 @@ void destroy_unlocked(std::unique_lock<std::recursive_mutex>& lock, Removed& rem
 // At the end of each case: the expectations it set on mocks still alive are verified and
 // forgotten, so that they are neither lost with a leaked mock nor reported in a later case.
 void verify_at_case_end() {
+    Removed removed;
+    std::unique_lock<std::recursive_mutex> lock(gmock_mutex());
+    if (mock_objects().empty()) {
+        // The common case of a suite that links the layer: nothing to look at.
+        return;
+    }
     const std::shared_ptr<CaseOwner> here = current_case_owner();
     if (!here) {
         return;
     }
-    Removed removed;
-    std::unique_lock<std::recursive_mutex> lock(gmock_mutex());
     for (auto& object : mock_objects()) {
         for (UntypedFunctionMockerBase* function : object.second.functions) {
             function->verify_and_clear_owned_by(here.get(), !object.second.leakable, &removed);
