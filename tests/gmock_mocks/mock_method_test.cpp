@@ -51,6 +51,15 @@ public:
     MOCK_METHOD(int, Many, (int, int, int, int, int, int, int, int, int, int, int, int));
 };
 
+// Empty here; a Windows suite writes STDMETHODCALLTYPE.
+#define TEST_CALLING_CONVENTION
+
+class MockWithConvention {
+public:
+    MOCK_METHOD(int, Convened, (int x), (Calltype(TEST_CALLING_CONVENTION)));
+    MOCK_METHOD1_WITH_CALLTYPE(TEST_CALLING_CONVENTION, Old, int(int));
+};
+
 class Legacy {
 public:
     virtual ~Legacy() = default;
@@ -119,6 +128,14 @@ TEST(MockMethod, NoexceptFinalAndManyArguments) {
     EXPECT_EQ(shape.Quiet(3), 30);
     EXPECT_EQ(shape.Final(), 1);
     EXPECT_EQ(shape.Many(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12), 78);
+}
+
+TEST(MockMethod, CallingConventions) {
+    MockWithConvention mock;
+    EXPECT_CALL(mock, Convened(1)).WillOnce(Return(2));
+    EXPECT_CALL(mock, Old(3)).WillOnce(Return(4));
+    EXPECT_EQ(mock.Convened(1), 2);
+    EXPECT_EQ(mock.Old(3), 4);
 }
 
 TEST(MockMethod, OlderMacros) {
