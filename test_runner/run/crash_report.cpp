@@ -138,6 +138,11 @@ thread_local bool reported_here = false;
 void report_to_stderr(std::string_view fault) {
     (void)record_case_end(journal::EntryKind::Crashed, fault, std::nullopt);
     if (!reported_here) {
+        // The report starts a line of its own even after text that left one open (the log-file
+        // warning), so that a search for lines that begin "error: test" finds it.
+        if (!platform::stderr_at_line_start()) {
+            platform::write_crash_text("\n");
+        }
         write_crash_report(fault, &platform::write_crash_text);
     }
 }

@@ -102,7 +102,7 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         recovery = supervise_run();
     }
     install_exit_hooks();
-    auto files = EngineFiles::open(*engine);
+    auto files = EngineFiles::open(*engine, options.logfile);
     if (!files) {
         usage_error(files.error());
     }
