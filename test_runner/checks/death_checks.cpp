@@ -1,5 +1,11 @@
 #include "test_runner/checks/death_checks.hpp"
 
+// GCC 12 warns of an uninitialised std::function inside std::regex's own automaton when
+// optimising with the sanitizers: a false positive in the library, not in this file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "test_runner/values/quoted.hpp"
 
 #include <csignal>

@@ -176,9 +176,12 @@ void prepare_runner_process() {
     set_current_thread_label("main");
     install_output_redirection();
     install_thread_inheritance();
-    // A death check's child ends as its statement makes it, with no report of the runner's.
+    // A death check's child ends as its statement makes it, with no report of the runner's (and
+    // none of a sanitizer's either, which would end it by an exit instead of the signal).
     if (!death::is_death_child()) {
         install_crash_report();
+    } else {
+        platform::install_crash_handler([](std::string_view) {});
     }
 }
 
