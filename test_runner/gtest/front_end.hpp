@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ public:
     void set_up_environments_once();
 
     void set_arguments(std::vector<std::string> arguments);
+    // A suite (an empty case name) or one case that runs beside no other case.
+    void mark_runs_alone(std::string suite, std::string name);
+    // --gtest_parallel's value: which cases may run at the same time.
+    void set_parallel(std::string value);
     int run();
 
 private:
@@ -41,6 +47,8 @@ private:
     std::size_t environments_to_tear_down_ = 0;
     std::mutex set_up_mutex_;
     std::vector<SuiteState*> set_up_suites_;
+    std::vector<std::pair<std::string, std::string>> runs_alone_;
+    std::optional<std::string> parallel_;
     std::vector<std::string> arguments_;
     bool has_arguments_ = false;
 };

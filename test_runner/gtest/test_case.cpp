@@ -112,6 +112,8 @@ void add_case(std::string name, std::unique_ptr<FixtureCase> body, std::source_l
     descriptor.start_col = where.column() + name_offset;
     descriptor.end_line = where.line();
     descriptor.end_col = descriptor.start_col + suite.size();
+    // The body keeps its names for the whole process, where they never move.
+    descriptor.suite = body->info().test_suite_name();
     front_end().add_case(std::move(descriptor), std::move(name), std::move(body));
 }
 

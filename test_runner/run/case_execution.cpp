@@ -195,24 +195,43 @@ std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor,
 
 std::expected<std::optional<platform::Thread>, RunnerStop>
 launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
-            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results) {
+            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results,
+            WorkerPool* pool) {
     if (force_ignore || descriptor.ignore) {
         results->send(CaseResult{case_id, descriptor, TestOutcome::ignored(), std::nullopt, {}});
         return std::nullopt;
     }
     auto run = std::make_unique<CaseRun>(settings, case_id, descriptor, results);
-    // A pointer alone fits the function's own storage: the thread frees nothing when it ends.
-    auto thread = platform::spawn_thread(settings.stack_size, [handed = run.get()] {
-        set_current_thread_label(handed->descriptor.name);
-        run_case(std::unique_ptr<CaseRun>(handed));
-    });
-    if (thread) {
-        (void)run.release(); // the worker owns it now
-        return std::optional<platform::Thread>(std::move(*thread));
+    std::expected<void, platform::SpawnError> started;
+    if (pool != nullptr) {
+        // A shared thread takes the case's name for as long as it runs the case.
+        started = pool->post(
+            [](void* handed) {
+                auto* const case_run = static_cast<CaseRun*>(handed);
+                set_current_thread_label(case_run->descriptor.name);
+                run_case(std::unique_ptr<CaseRun>(case_run));
+            },
+            run.get());
+        if (started) {
+            (void)run.release(); // the worker owns it now
+            return std::nullopt;
+        }
+    } else {
+        // A pointer alone fits the function's own storage: the thread frees nothing when it
+        // ends.
+        auto thread = platform::spawn_thread(settings.stack_size, [handed = run.get()] {
+            set_current_thread_label(handed->descriptor.name);
+            run_case(std::unique_ptr<CaseRun>(handed));
+        });
+        if (thread) {
+            (void)run.release(); // the worker owns it now
+            return std::optional<platform::Thread>(std::move(*thread));
+        }
+        started = std::unexpected(std::move(thread.error()));
     }
-    if (!thread.error().would_block) {
+    if (!started.error().would_block) {
         return std::unexpected(
-            RunnerStop::here("failed to spawn thread to run test: " + thread.error().description));
+            RunnerStop::here("failed to spawn thread to run test: " + started.error().description));
     }
     const ThreadLabelScope label(descriptor.name);
     run_case(std::move(run));

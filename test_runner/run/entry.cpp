@@ -13,6 +13,7 @@
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
+#include "test_runner/run/run_policy.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
 #include "test_runner/run/unique_names.hpp"
@@ -92,9 +93,16 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     if (!files) {
         usage_error(files.error());
     }
-    const auto workers = worker_count(options);
+    const auto policy = read_run_policy(environment);
+    if (!policy) {
+        usage_error(policy.error());
+    }
+    auto workers = worker_count(options);
     if (!workers) {
         stop_runner(workers.error().message, workers.error().where);
+    }
+    if (policy->parallel == Parallelism::None) {
+        *workers = 1; // fully serial: as with one thread
     }
     const auto stack_size = worker_stack_size();
     if (!stack_size) {
@@ -113,6 +121,8 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     settings.worker_count = *workers;
     settings.stack_size = *stack_size;
     settings.shard = engine->shard;
+    settings.parallel = policy->parallel;
+    settings.reuse_threads = policy->reuse_threads;
     std::expected<bool, RunError> result;
     {
         // A panic that cannot unwind still shows what its case printed.
