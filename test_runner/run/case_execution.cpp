@@ -196,7 +196,10 @@ std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor,
 std::expected<std::optional<platform::Thread>, RunnerStop>
 launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
             const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results,
-            WorkerPool* pool) {
+            WorkerPool* pool, std::optional<std::size_t>* pooled_worker) {
+    if (pooled_worker != nullptr) {
+        pooled_worker->reset();
+    }
     if (force_ignore || descriptor.ignore) {
         results->send(CaseResult{case_id, descriptor, TestOutcome::ignored(), std::nullopt, {}});
         return std::nullopt;
@@ -205,17 +208,21 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
     std::expected<void, platform::SpawnError> started;
     if (pool != nullptr) {
         // A shared thread takes the case's name for as long as it runs the case.
-        started = pool->post(
+        const auto posted = pool->post(
             [](void* handed) {
                 auto* const case_run = static_cast<CaseRun*>(handed);
                 set_current_thread_label(case_run->descriptor.name);
                 run_case(std::unique_ptr<CaseRun>(case_run));
             },
             run.get());
-        if (started) {
+        if (posted) {
             (void)run.release(); // the worker owns it now
+            if (pooled_worker != nullptr) {
+                *pooled_worker = *posted;
+            }
             return std::nullopt;
         }
+        started = std::unexpected(posted.error());
     } else {
         // A pointer alone fits the function's own storage: the thread frees nothing when it
         // ends.

@@ -87,14 +87,20 @@ struct RaisedPriority {
 class RunningSet {
 public:
     explicit RunningSet(const std::vector<NumberedCase>& cases)
-        : position_of_id_(cases.size()), running_(cases.size(), false), threads_(cases.size()) {
+        : position_of_id_(cases.size()), running_(cases.size(), false), threads_(cases.size()),
+          pooled_(cases.size()) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
             position_of_id_[cases[i].case_id] = i;
         }
     }
-    void add(std::size_t position, std::optional<platform::Thread> thread) {
+    void add(std::size_t position, std::optional<platform::Thread> thread,
+             std::optional<std::size_t> pooled) {
         running_[position] = true;
         threads_[position] = std::move(thread);
+        pooled_[position] = pooled;
+    }
+    std::optional<std::size_t> pooled_worker(std::size_t position) const {
+        return pooled_[position];
     }
     std::optional<std::size_t> position_of(std::uint64_t case_id) const {
         if (case_id >= position_of_id_.size() || !running_[position_of_id_[case_id]]) {
@@ -114,6 +120,7 @@ private:
     std::vector<std::size_t> position_of_id_;
     std::vector<bool> running_;
     std::vector<std::optional<platform::Thread>> threads_;
+    std::vector<std::optional<std::size_t>> pooled_; // the pool's thread that runs it
 };
 
 struct TimeoutEntry {
@@ -131,7 +138,7 @@ public:
                                                settings.stack_size},
           results_(std::make_shared<ResultsChannel>()) {
         if (settings.reuse_threads) {
-            pool_ = std::make_unique<WorkerPool>(settings.stack_size, settings.worker_count);
+            pool_ = std::make_unique<WorkerPool>(settings.stack_size);
         }
     }
 
@@ -140,8 +147,9 @@ public:
             if (auto started = reporter_.case_started(c.descriptor); !started) {
                 return std::unexpected(started.error());
             }
-            auto worker =
-                launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_, pool_.get());
+            std::optional<std::size_t> pooled;
+            auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_,
+                                      pool_.get(), &pooled);
             if (!worker) {
                 return std::unexpected(worker.error());
             }
@@ -149,6 +157,9 @@ public:
             // first gives the same result with one wake-up of this thread instead of two.
             const bool panicked = *worker ? (*worker)->join() : false;
             CaseResult result = results_->receive();
+            if (pooled) {
+                pool_->release(*pooled);
+            }
             if (auto recorded = finish(std::move(result), panicked); !recorded) {
                 return std::unexpected(recorded.error());
             } else if (*recorded) {
@@ -175,12 +186,13 @@ public:
                 if (auto started = reporter_.case_started(c.descriptor); !started) {
                     return std::unexpected(started.error());
                 }
+                std::optional<std::size_t> pooled;
                 auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor,
-                                          results_, pool_.get());
+                                          results_, pool_.get(), &pooled);
                 if (!worker) {
                     return std::unexpected(worker.error());
                 }
-                running.add(*position, std::move(*worker));
+                running.add(*position, std::move(*worker), pooled);
                 timeouts.push_back({c.case_id, c.descriptor, deadline});
                 ++pending;
             }
@@ -190,6 +202,9 @@ public:
             }
             bool panicked = false;
             if (const auto position = running.position_of(result->case_id)) {
+                if (const auto pooled = running.pooled_worker(*position)) {
+                    pool_->release(*pooled);
+                }
                 panicked = running.remove(*position);
                 order.finished(*position);
             }

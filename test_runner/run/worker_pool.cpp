@@ -1,111 +1,88 @@
 #include "test_runner/run/worker_pool.hpp"
 
+#include "test_runner/run/spin_wait.hpp"
+
+#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <utility>
 
 namespace test_runner {
 
-namespace {
-
-struct PostedJob {
-    WorkerPool::Job job = nullptr;
-    void* argument = nullptr;
-};
-
-// One thread's mailbox: the job it was handed while idle.
-struct Slot {
-    std::condition_variable wake;
-    PostedJob job;
-    bool stop = false;
-};
-
-} // namespace
-
-// What the pool's threads share with it; the last of them to end frees it.
-struct WorkerPool::Shared {
+// One thread's mailbox, shared by the thread and the pool.
+struct WorkerPool::Slot {
     std::mutex mutex;
-    std::vector<Slot*> idle;      // threads waiting for a job, the last to arrive on top
-    std::deque<PostedJob> queued; // jobs posted while no thread was idle
-    bool stopping = false;
+    std::condition_variable wake;
+    Job job = nullptr;
+    void* argument = nullptr;
+    // Set after the job, so that a thread still spinning takes it without the lock.
+    std::atomic<bool> posted{false};
+    bool stop = false;
 
-    void serve(Slot& slot, PostedJob first) {
-        PostedJob job = first;
+    void hand(Job next, void* next_argument) {
+        {
+            const std::lock_guard lock(mutex);
+            job = next;
+            argument = next_argument;
+            posted.store(true, std::memory_order_release);
+        }
+        wake.notify_one();
+    }
+
+    // The thread's life: its jobs one after another until the pool stops it.
+    void serve() {
         while (true) {
-            job.job(job.argument);
-            std::unique_lock lock(mutex);
-            if (!queued.empty()) {
-                job = queued.front();
-                queued.pop_front();
-                continue;
+            if (!spin_until([&] { return posted.load(std::memory_order_acquire); })) {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return posted.load(std::memory_order_relaxed) || stop; });
+                if (!posted.load(std::memory_order_relaxed)) {
+                    return;
+                }
             }
-            if (stopping) {
-                return;
-            }
-            slot.job = {};
-            idle.push_back(&slot);
-            // The most recently idle thread gets the next job: its stack and caches are warm.
-            slot.wake.wait(lock, [&] { return slot.job.job != nullptr || slot.stop; });
-            if (slot.job.job == nullptr) {
-                return;
-            }
-            job = slot.job;
+            const Job current = job;
+            void* const current_argument = argument;
+            posted.store(false, std::memory_order_relaxed);
+            current(current_argument);
         }
     }
 };
 
-WorkerPool::WorkerPool(std::size_t stack_size, std::size_t max_threads)
-    : stack_size_(stack_size), max_threads_(max_threads == 0 ? 1 : max_threads),
-      shared_(std::make_shared<Shared>()) {
-    threads_.reserve(max_threads_ < 256 ? max_threads_ : 256);
-}
+WorkerPool::WorkerPool(std::size_t stack_size) : stack_size_(stack_size) {}
 
 WorkerPool::~WorkerPool() {
-    std::vector<Slot*> idle;
-    {
-        const std::lock_guard lock(shared_->mutex);
-        shared_->stopping = true;
-        idle = shared_->idle;
-        for (Slot* slot : idle) {
-            slot->stop = true;
-            slot->wake.notify_one();
+    for (Worker& worker : workers_) {
+        {
+            const std::lock_guard lock(worker.slot->mutex);
+            worker.slot->stop = true;
         }
+        worker.slot->wake.notify_one();
     }
-    const bool all_idle = idle.size() == threads_.size();
-    for (platform::Thread& thread : threads_) {
-        if (all_idle) {
-            (void)thread.join();
-        } // else: the destructor lets the thread go
-    }
+    if (free_.size() == workers_.size()) {
+        for (Worker& worker : workers_) {
+            (void)worker.thread.join();
+        }
+    } // else: each Thread's destructor lets its thread go
 }
 
-std::expected<void, platform::SpawnError> WorkerPool::post(Job job, void* argument) {
-    {
-        std::unique_lock lock(shared_->mutex);
-        if (!shared_->idle.empty()) {
-            Slot* const slot = shared_->idle.back();
-            shared_->idle.pop_back();
-            slot->job = {job, argument};
-            lock.unlock();
-            slot->wake.notify_one();
-            return {};
-        }
-        if (threads_.size() >= max_threads_) {
-            shared_->queued.push_back({job, argument});
-            return {};
-        }
+std::expected<std::size_t, platform::SpawnError> WorkerPool::post(Job job, void* argument) {
+    if (!free_.empty()) {
+        const std::size_t worker = free_.back();
+        free_.pop_back();
+        workers_[worker].slot->hand(job, argument);
+        return worker;
     }
-    auto thread = platform::spawn_thread(stack_size_, [shared = shared_, first = PostedJob{
-                                                                              job, argument}] {
-        Slot slot;
-        shared->serve(slot, first);
-    });
+    auto slot = std::make_shared<Slot>();
+    slot->job = job;
+    slot->argument = argument;
+    slot->posted.store(true, std::memory_order_relaxed);
+    auto thread = platform::spawn_thread(stack_size_, [slot] { slot->serve(); });
     if (!thread) {
         return std::unexpected(std::move(thread.error()));
     }
-    threads_.push_back(std::move(*thread));
-    return {};
+    workers_.push_back({std::move(slot), std::move(*thread)});
+    return workers_.size() - 1;
 }
+
+void WorkerPool::release(std::size_t worker) { free_.push_back(worker); }
 
 } // namespace test_runner
