@@ -63,7 +63,8 @@ bool mark_covers(const std::pair<std::string, std::string>& mark, const TestInfo
         return prefix_part ? full.ends_with(marked) && full[full.size() - marked.size() - 1] == '/'
                            : full.starts_with(marked) && full[marked.size()] == '/';
     };
-    return names(suite, mark.first, true) && (mark.second.empty() || names(name, mark.second, false));
+    return names(suite, mark.first, true) &&
+           (mark.second.empty() || names(name, mark.second, false));
 }
 
 // Runs one set-up or tear-down outside every case; its failure reports are already written.

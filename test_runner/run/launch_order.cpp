@@ -5,8 +5,7 @@
 
 namespace test_runner {
 
-LaunchOrder::LaunchOrder(std::span<const NumberedCase> cases, Parallelism mode,
-                         bool skips_all)
+LaunchOrder::LaunchOrder(std::span<const NumberedCase> cases, Parallelism mode, bool skips_all)
     : overlap_(cases.size(), Overlap::Any), lane_of_(cases.size(), none),
       next_in_lane_(cases.size(), none) {
     std::unordered_map<std::string_view, std::size_t> suite_lanes;

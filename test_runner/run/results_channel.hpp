@@ -59,25 +59,31 @@ public:
 
     // Waits for the next result with no time limit.
     CaseResult receive() {
-        if (!look_briefly()) {
-            std::unique_lock lock(mutex_);
-            receiver_sleeps_.store(true, std::memory_order_seq_cst);
-            ready_.wait(lock, [&] { return has_result(); });
-            receiver_sleeps_.store(false, std::memory_order_relaxed);
-        }
+        (void)waiting_.wait([&] { return look(); },
+                            [&] {
+                                std::unique_lock lock(mutex_);
+                                receiver_sleeps_.store(true, std::memory_order_seq_cst);
+                                ready_.wait(lock, [&] { return has_result(); });
+                                receiver_sleeps_.store(false, std::memory_order_relaxed);
+                                return true;
+                            });
         return pop();
     }
 
     // Waits for the next result until the deadline; nothing when it passed first.
     std::optional<CaseResult> receive_until(std::chrono::steady_clock::time_point deadline) {
-        if (!look_briefly()) {
-            std::unique_lock lock(mutex_);
-            receiver_sleeps_.store(true, std::memory_order_seq_cst);
-            const bool arrived = ready_.wait_until(lock, deadline, [&] { return has_result(); });
-            receiver_sleeps_.store(false, std::memory_order_relaxed);
-            if (!arrived) {
-                return std::nullopt;
-            }
+        const bool arrived =
+            waiting_.wait([&] { return look(); },
+                          [&] {
+                              std::unique_lock lock(mutex_);
+                              receiver_sleeps_.store(true, std::memory_order_seq_cst);
+                              const bool held =
+                                  ready_.wait_until(lock, deadline, [&] { return has_result(); });
+                              receiver_sleeps_.store(false, std::memory_order_relaxed);
+                              return held;
+                          });
+        if (!arrived) {
+            return std::nullopt;
         }
         return pop();
     }
@@ -89,11 +95,9 @@ private:
         }
     }
 
-    // Whether a result waits, looking a little while first: a short case's result is usually
-    // a few microseconds away. Receiver only.
-    bool look_briefly() {
-        return batch_ != nullptr ||
-               spin_until([&] { return sent_.load(std::memory_order_relaxed) != nullptr; });
+    // Whether a result waits. Receiver only.
+    bool look() const {
+        return batch_ != nullptr || sent_.load(std::memory_order_relaxed) != nullptr;
     }
     // Under the lock, after announcing the sleep: a sender that linked a result before seeing
     // the announcement is seen here.
@@ -120,6 +124,9 @@ private:
     std::atomic<ResultRoom*> sent_{nullptr};
     ResultRoom* batch_ = nullptr; // taken from sent_, oldest first
     std::atomic<bool> receiver_sleeps_{false};
+    // A short case's result is usually a few microseconds away: the receiver waits awake for
+    // it, unless results have lately come too slowly for that to pay.
+    SpinThenSleep waiting_;
     std::mutex mutex_;
     std::condition_variable ready_;
 };

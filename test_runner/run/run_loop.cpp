@@ -187,8 +187,8 @@ public:
                     return std::unexpected(started.error());
                 }
                 std::optional<std::size_t> pooled;
-                auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor,
-                                          results_, pool_.get(), &pooled);
+                auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_,
+                                          pool_.get(), &pooled);
                 if (!worker) {
                     return std::unexpected(worker.error());
                 }
@@ -221,8 +221,8 @@ public:
     }
 
 private:
-    std::expected<CaseResult, RunError>
-    wait_for_result(const RunningSet& running, std::deque<TimeoutEntry>& timeouts) {
+    std::expected<CaseResult, RunError> wait_for_result(const RunningSet& running,
+                                                        std::deque<TimeoutEntry>& timeouts) {
         while (!timeouts.empty()) {
             std::optional<CaseResult> result = results_->receive_until(timeouts.front().deadline);
             const Clock::time_point now = Clock::now();

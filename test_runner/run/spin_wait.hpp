@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace test_runner {
 
 // Waits a little, without a system call, for a condition another thread is about to make
@@ -20,5 +22,29 @@ template <class Ready> bool spin_until(const Ready& ready, int rounds = 512) {
     }
     return ready();
 }
+
+// Spins before sleeping only while that pays. After a sleep longer than a few spins (the
+// other side was busy: cases that compute), the next wait sleeps at once, so that a waiting
+// thread never takes a processor from a case; a short sleep turns spinning back on. Used by
+// one thread only.
+class SpinThenSleep {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Waits until ready() holds: spinning first when it pays, then through sleep(), which
+    // blocks until ready() holds or gives up (a deadline) and returns whether it holds.
+    template <class Ready, class Sleep> bool wait(const Ready& ready, const Sleep& sleep) {
+        if (ready() || (spin_ && spin_until(ready))) {
+            return true;
+        }
+        const Clock::time_point start = Clock::now();
+        const bool held = sleep();
+        spin_ = Clock::now() - start < std::chrono::microseconds(60);
+        return held;
+    }
+
+private:
+    bool spin_ = true;
+};
 
 } // namespace test_runner

@@ -29,15 +29,20 @@ struct WorkerPool::Slot {
         wake.notify_one();
     }
 
-    // The thread's life: its jobs one after another until the pool stops it.
+    // The thread's life: its jobs one after another until the pool stops it. Between jobs it
+    // waits awake while jobs come quickly (short cases), else asleep.
     void serve() {
+        SpinThenSleep waiting;
         while (true) {
-            if (!spin_until([&] { return posted.load(std::memory_order_acquire); })) {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return posted.load(std::memory_order_relaxed) || stop; });
-                if (!posted.load(std::memory_order_relaxed)) {
-                    return;
-                }
+            const bool has_job = waiting.wait(
+                [&] { return posted.load(std::memory_order_acquire); },
+                [&] {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [&] { return posted.load(std::memory_order_relaxed) || stop; });
+                    return posted.load(std::memory_order_relaxed);
+                });
+            if (!has_job) {
+                return;
             }
             const Job current = job;
             void* const current_argument = argument;

@@ -43,8 +43,8 @@ TEST(Overlap, NativeGroupsOverlapUnlessSuitesAreKeptApart) {
     for (const std::string& name : failed_cases(all.out)) {
         EXPECT_TRUE(name.starts_with("kept_apart::")) << name;
     }
-    const auto apart = e2e::run_suite(native, {"--test-threads", "8"},
-                                      {{"TEST_RUNNER_PARALLEL", "suites"}});
+    const auto apart =
+        e2e::run_suite(native, {"--test-threads", "8"}, {{"TEST_RUNNER_PARALLEL", "suites"}});
     EXPECT_EQ(apart.status, 0) << apart.out;
     EXPECT_NE(apart.out.find("test result: ok. 14 passed; 0 failed;"), std::string::npos)
         << apart.out;
@@ -73,9 +73,9 @@ TEST(Overlap, NoneRunsOneCaseAtATimeInNameOrder) {
 }
 
 TEST(Overlap, SharedThreadsKeepTheMarks) {
-    const auto run = e2e::run_suite(native, {"--test-threads", "8"},
-                                    {{"TEST_RUNNER_PARALLEL", "suites"},
-                                     {"TEST_RUNNER_REUSE_THREADS", "1"}});
+    const auto run =
+        e2e::run_suite(native, {"--test-threads", "8"},
+                       {{"TEST_RUNNER_PARALLEL", "suites"}, {"TEST_RUNNER_REUSE_THREADS", "1"}});
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
@@ -122,15 +122,14 @@ TEST(Overlap, GoogleTestCasesOfOneSuiteOverlapWhenAllAreAllowed) {
               {{"TEST_RUNNER_PARALLEL", "suites"}}}}) {
         const auto run = e2e::run_suite(gtest_suite, arguments, environment);
         EXPECT_EQ(run.status, 101) << run.out;
-        EXPECT_NE(run.out.find("another case of the suite ran at the same time"),
-                  std::string::npos)
+        EXPECT_NE(run.out.find("another case of the suite ran at the same time"), std::string::npos)
             << run.out;
     }
 }
 
 TEST(Overlap, GoogleTestNoneIsSerial) {
-    const auto run = e2e::run_suite(
-        gtest_suite, {"--gtest_parallel=none", "--gtest_filter=-Left.*:Right.*"});
+    const auto run =
+        e2e::run_suite(gtest_suite, {"--gtest_parallel=none", "--gtest_filter=-Left.*:Right.*"});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("test result: ok. 9 passed; 0 failed;"), std::string::npos) << run.out;
 }

@@ -132,7 +132,8 @@ TEST(LaunchOrder, NothingStartsBesideARunningExclusiveCase) {
 }
 
 TEST(LaunchOrder, CasesThatWillNotRunAreNeverHeldBack) {
-    const auto cases = numbered({{"a"}, {"a", Overlap::Exclusive, true}, {"a", Overlap::Any, true}});
+    const auto cases =
+        numbered({{"a"}, {"a", Overlap::Exclusive, true}, {"a", Overlap::Any, true}});
     LaunchOrder order(cases, Parallelism::Suites, false);
     EXPECT_EQ(start_all(order), (Positions{0, 1, 2}));
 
