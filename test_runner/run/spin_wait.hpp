@@ -1,15 +1,18 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 namespace test_runner {
 
 // Waits a little, without a system call, for a condition another thread is about to make
 // true: when cases are short, the next case or result is handed over within microseconds,
 // while going to sleep and being woken costs each side a system call and the waker an
-// interrupt of the sleeper's processor. About 15 us on current x86-64 processors; true when
-// the condition came true.
-template <class Ready> bool spin_until(const Ready& ready, int rounds = 512) {
+// interrupt of the sleeper's processor. True when the condition came true.
+// After the first few microseconds the spinning thread yields between looks, so that where
+// threads outnumber processors (two processors, a loaded machine) the thread it waits for gets
+// the processor instead of queueing behind the spin.
+template <class Ready> bool spin_until(const Ready& ready, int rounds = 128, int yields = 16) {
     for (int i = 0; i < rounds; ++i) {
         if (ready()) {
             return true;
@@ -19,6 +22,12 @@ template <class Ready> bool spin_until(const Ready& ready, int rounds = 512) {
 #elif defined(__aarch64__)
         asm volatile("yield");
 #endif
+    }
+    for (int i = 0; i < yields; ++i) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::yield();
     }
     return ready();
 }
