@@ -4,7 +4,7 @@
 // GoogleTest names, for --gtest_filter), the registrations that wait for RUN_ALL_TESTS, the
 // environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
 
-#include "test_runner/gtest/test_case.hpp"
+#include "test_runner/gtest/fixture_case.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -35,6 +35,8 @@ public:
     // --gtest_parallel's value: which cases may run at the same time.
     void set_parallel(std::string value);
     int run();
+    // GoogleTest's random seed of this run, fixed once the run starts.
+    int random_seed();
 
 private:
     bool tear_down();
@@ -51,6 +53,7 @@ private:
     std::optional<std::string> parallel_;
     std::vector<std::string> arguments_;
     bool has_arguments_ = false;
+    std::atomic<int> random_seed_{0};
 };
 
 FrontEnd& front_end();
