@@ -86,15 +86,12 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
         FLAGS_gtest_list_tests = flag_bool(value);
     } else if (name == "fail_fast") {
         FLAGS_gtest_fail_fast = flag_bool(value);
-<<<<<<< HEAD
-    } else if (name == "parallel") {
-        // This runner's own: which cases may run at the same time (all, suites or none).
-        detail::front_end().set_parallel(std::string(value));
-=======
     } else if (name == "random_seed") {
         // What UnitTest::random_seed() reports.
         FLAGS_gtest_random_seed = flag_int(value);
->>>>>>> main
+    } else if (name == "parallel") {
+        // This runner's own: which cases may run at the same time (all, suites or none).
+        detail::front_end().set_parallel(std::string(value));
     } else {
         if (name == "brief") {
             FLAGS_gtest_brief = flag_bool(value);

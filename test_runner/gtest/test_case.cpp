@@ -109,21 +109,13 @@ void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* sui
     }
     // Unit: the JUnit class name is then the suite part of the name.
     descriptor.case_kind = test_runner::CaseKind::Unit;
-<<<<<<< HEAD
-    descriptor.source_path = where.file_name();
-    descriptor.start_line = where.line();
-    descriptor.start_col = where.column() + name_offset;
-    descriptor.end_line = where.line();
-    descriptor.end_col = descriptor.start_col + suite.size();
-    // The body keeps its names for the whole process, where they never move.
-    descriptor.suite = body->info().test_suite_name();
-=======
     descriptor.source_path = where.file;
     descriptor.start_line = where.line;
     descriptor.start_col = where.column + name_offset;
     descriptor.end_line = where.line;
     descriptor.end_col = descriptor.start_col + suite_name.size();
->>>>>>> main
+    // The body keeps its names for the whole process, where they never move.
+    descriptor.suite = body->info().test_suite_name();
     front_end().add_case(std::move(descriptor), std::move(name), std::move(body));
 }
 
