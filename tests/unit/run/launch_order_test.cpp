@@ -17,7 +17,7 @@ using test_runner::Overlap;
 using test_runner::Parallelism;
 
 struct Spec {
-    std::string suite;
+    std::string_view suite; // literals: the descriptors point at them
     Overlap overlap = Overlap::Any;
     bool ignore = false;
 };

@@ -35,7 +35,7 @@ void wait_for(const std::atomic<int>& done, int count) {
     }
 }
 
-constexpr std::size_t stack = 256 * 1024;
+constexpr std::size_t stack = 2 * 1024 * 1024;
 
 TEST(WorkerPool, AFreedThreadTakesTheNextJob) {
     Record record;
