@@ -23,3 +23,4 @@
 #include "test_runner/gmock/matchers_members.hpp"
 #include "test_runner/gmock/matchers_text.hpp"
 #include "test_runner/gmock/matchers_unordered.hpp"
+#include "test_runner/gmock/mocks.hpp"
