@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
@@ -96,7 +97,12 @@ void prepare_process() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void exit_process(int status) { std::_Exit(status); }
+void exit_process(int status) {
+    // What went to a C stdio stream without a flush (stdout into a pipe or a file, a file a
+    // case opened and never closed) is written first: _Exit leaves buffers as they are.
+    (void)std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 std::expected<std::vector<std::string>, std::string> process_arguments() {
     std::vector<std::string> arguments;

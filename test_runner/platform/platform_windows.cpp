@@ -221,7 +221,12 @@ void prepare_process() {
     }
 }
 
-void exit_process(int status) { std::_Exit(status); }
+void exit_process(int status) {
+    // What went to a C stdio stream without a flush (stdout into a pipe or a file, a file a
+    // case opened and never closed) is written first: _Exit leaves buffers as they are.
+    (void)std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 std::expected<std::vector<std::string>, std::string> process_arguments() {
     int count = 0;
