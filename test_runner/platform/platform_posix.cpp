@@ -130,6 +130,14 @@ std::optional<std::string> env_text(const char* name) {
     return std::string(value);
 }
 
+std::optional<std::string> env_bytes(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
 void set_env_text(const char* name, const std::string& value) {
     (void)::setenv(name, value.c_str(), 1);
 }

@@ -8,15 +8,15 @@
 #include "test_runner/report/terse_reporter.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
-#include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/crash_report.hpp"
+#include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
-#include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/thread_inheritance.hpp"
+#include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
@@ -164,6 +164,10 @@ int run_with_arguments(Registry registry,
     const options::EnvLookup environment = [](std::string_view name) {
         return platform::env_text(std::string(name).c_str());
     };
+    // The engine's variables: paths are bytes, and text that is not UTF-8 is an error.
+    const options::EnvLookup engine_environment = [](std::string_view name) {
+        return platform::env_bytes(std::string(name).c_str());
+    };
     options::ParseOutcome outcome = options::parse_run_options(*arguments, environment);
     if (const auto* help = std::get_if<options::HelpRequested>(&outcome)) {
         if (auto written = platform::write_stdout(help->text); !written) {
@@ -186,8 +190,10 @@ int run_with_arguments(Registry registry,
         usage_error(*duplicate);
     }
     RunOptions options = parsed.options;
-    options::apply_engine_filter(environment, options);
-    return options.list ? list(options, registry) : run(options, registry, environment);
+    if (auto filtered = options::apply_engine_filter(engine_environment, options); !filtered) {
+        usage_error(filtered.error());
+    }
+    return options.list ? list(options, registry) : run(options, registry, engine_environment);
 }
 
 } // namespace
