@@ -9,7 +9,7 @@
 //   TR_MAIN()
 
 #include "test_runner/checks/checks.hpp"     // TR_ASSERT*, TR_CHECK*, TR_EXPECT_OK, TR_PANIC
-#include "test_runner/checks/values.hpp"     // debug_text and its customisation point debug_repr
+#include "test_runner/values/debug_text.hpp"     // debug_text and its customisation point debug_repr
 #include "test_runner/run/capture.hpp"       // start_thread
 #include "test_runner/run/fixture_cases.hpp" // TR_TEST_F
 #include "test_runner/run/panic.hpp"         // panic, panic_any

@@ -10,7 +10,7 @@
 #include "test_runner/checks/check_message.hpp"
 #include "test_runner/checks/comparisons.hpp"
 #include "test_runner/checks/exceptions.hpp"
-#include "test_runner/checks/values.hpp"
+#include "test_runner/values/debug_text.hpp"
 #include "test_runner/run/panic.hpp"
 
 #include <expected>

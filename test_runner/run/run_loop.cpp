@@ -244,7 +244,7 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         if (!file) {
             return std::unexpected(log_file_error(*options.logfile, file.error()));
         }
-        summary.log_file = std::move(*file);
+        summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
         summary.log_file_path = *options.logfile;
     }
     summary.show_output = options.show_output;
