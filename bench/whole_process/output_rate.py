@@ -14,7 +14,8 @@ whole output is first written once to a reference file; then, paired and interle
 Wall time runs from the start of the first process to the end of the last. The figure is the
 median of the per-pair ratios dd time / runner time (1.0: the runner writes at dd's rate),
 with the middle 80 % of pairs in brackets. Peak memory is the runner's largest resident set
-(wait4) over three runs to a file, beside the bytes printed.
+(wait4) over three runs to a file, beside the bytes printed. Beside the file row: the median
+time of the same run with the output not shown (the case printing into its capture).
 """
 
 import argparse
@@ -111,6 +112,12 @@ def main(argv):
                 rows[dest] = (f"{statistics.median(ta) * 1e3:.1f} / "
                               f"{statistics.median(tb) * 1e3:.1f} ms",
                               f"{ratio:.2f}x ({low:.2f}-{high:.2f})")
+            # The same run with the output not shown: what printing into the capture costs,
+            # which the process pays and dd does not.
+            capture_only = statistics.median(
+                timed([([runner], env)], destination)[0] for _ in range(args.pairs))
+            rows["file"] = (rows["file"][0] + f" (capture only {capture_only * 1e3:.1f} ms)",
+                            rows["file"][1])
             peak = max(timed([run], destination)[1] for _ in range(3))
             printed = mib * MIB / 1024
             print(f"| {label} | {mib} | {rows['file'][0]} | {rows['file'][1]} | "
