@@ -2,10 +2,12 @@
 
 #include "test_runner/gtest/case_state.hpp"
 #include "test_runner/run/case_skip.hpp"
+#include "test_runner/test_runner.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 
 namespace testing {
@@ -59,7 +61,7 @@ void Failure::operator=(const Message& message) const {
         text += user;
     }
     text += trace_text();
-    const test_runner::PanicLocation where{file_, line_, column_};
+    const test_runner::PanicLocation where{where_.file, where_.line, where_.column};
     note_failure(kind_ == FailureKind::Fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
     // swallows the unwinding cannot make the case pass.
@@ -145,6 +147,33 @@ AssertionResult cmp_str_eq(const char* le, const char* re, const char* left, con
 
 AssertionResult cmp_str_ne(const char* le, const char* re, const char* left, const char* right) {
     if (!same_text(left, right, false)) {
+        return AssertionSuccess();
+    }
+    return AssertionFailure() << "Expected: (" << le << ") != (" << re
+                              << "), actual: " << PrintToString(left) << " vs "
+                              << PrintToString(right);
+}
+
+namespace {
+bool same_wide_text(const wchar_t* left, const wchar_t* right) {
+    if (left == nullptr || right == nullptr) {
+        return left == right;
+    }
+    return std::wcscmp(left, right) == 0;
+}
+} // namespace
+
+AssertionResult cmp_str_eq(const char* le, const char* re, const wchar_t* left,
+                           const wchar_t* right) {
+    if (same_wide_text(left, right)) {
+        return AssertionSuccess();
+    }
+    return eq_failure(le, re, PrintToString(left), PrintToString(right), false);
+}
+
+AssertionResult cmp_str_ne(const char* le, const char* re, const wchar_t* left,
+                           const wchar_t* right) {
+    if (!same_wide_text(left, right)) {
         return AssertionSuccess();
     }
     return AssertionFailure() << "Expected: (" << le << ") != (" << re
