@@ -1,6 +1,7 @@
 #include "test_runner/gtest/assertions.hpp"
 
 #include "test_runner/gtest/case_state.hpp"
+#include "test_runner/gtest/fake_reporter.hpp"
 #include "test_runner/run/case_skip.hpp"
 #include "test_runner/test_runner.hpp"
 
@@ -61,6 +62,13 @@ void Failure::operator=(const Message& message) const {
         text += user;
     }
     text += trace_text();
+    if (intercept_failure(kind_ == FailureKind::Fatal, where_.file, static_cast<int>(where_.line),
+                          text)) {
+        if (kind_ == FailureKind::Fatal) {
+            throw InterceptedFatalFailure{};
+        }
+        return;
+    }
     const test_runner::PanicLocation where{where_.file, where_.line, where_.column};
     note_failure(kind_ == FailureKind::Fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
@@ -273,6 +281,42 @@ bool current_exception_is_runner_control() {
 }
 
 } // namespace detail
+
+namespace {
+// GoogleTest's wording: Value of: needle / Actual: "x" / Expected: a substring of haystack.
+AssertionResult substring_check(bool expect_found, const char* needle_expression,
+                                const char* haystack_expression, const char* needle,
+                                const char* haystack) {
+    const bool found =
+        needle != nullptr && haystack != nullptr && std::strstr(haystack, needle) != nullptr;
+    if (found == expect_found) {
+        return AssertionSuccess();
+    }
+    return AssertionFailure() << "Value of: " << needle_expression
+                              << "\n  Actual: " << PrintToString(needle)
+                              << "\nExpected: " << (expect_found ? "" : "not ") << "a substring of "
+                              << haystack_expression << "\nWhich is: " << PrintToString(haystack);
+}
+} // namespace
+
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const char* needle, const char* haystack) {
+    return substring_check(true, needle_expression, haystack_expression, needle, haystack);
+}
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const std::string& needle, const std::string& haystack) {
+    return substring_check(true, needle_expression, haystack_expression, needle.c_str(),
+                           haystack.c_str());
+}
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const char* needle, const char* haystack) {
+    return substring_check(false, needle_expression, haystack_expression, needle, haystack);
+}
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const std::string& needle, const std::string& haystack) {
+    return substring_check(false, needle_expression, haystack_expression, needle.c_str(),
+                           haystack.c_str());
+}
 
 AssertionResult FloatLE(const char* left_expression, const char* right_expression, float left,
                         float right) {

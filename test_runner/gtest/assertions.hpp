@@ -252,6 +252,16 @@ AssertionResult predicate(const char* predicate_text,
 
 } // namespace detail
 
+// GoogleTest's predicate formatters for texts: whether the needle is (not) in the haystack.
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const char* needle, const char* haystack);
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const std::string& needle, const std::string& haystack);
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const char* needle, const char* haystack);
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const std::string& needle, const std::string& haystack);
+
 // GoogleTest's predicate-formatter helpers for floating-point values.
 AssertionResult FloatLE(const char* left_expression, const char* right_expression, float left,
                         float right);

@@ -86,6 +86,9 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
         FLAGS_gtest_list_tests = flag_bool(value);
     } else if (name == "fail_fast") {
         FLAGS_gtest_fail_fast = flag_bool(value);
+    } else if (name == "random_seed") {
+        // What UnitTest::random_seed() reports.
+        FLAGS_gtest_random_seed = flag_int(value);
     } else {
         if (name == "brief") {
             FLAGS_gtest_brief = flag_bool(value);
@@ -95,8 +98,6 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
             FLAGS_gtest_shuffle = flag_bool(value);
         } else if (name == "repeat") {
             FLAGS_gtest_repeat = flag_int(value);
-        } else if (name == "random_seed") {
-            FLAGS_gtest_random_seed = flag_int(value);
         }
         ignored += std::string(ignored.empty() ? "" : ", ") + "--gtest_" + std::string(name) +
                    (has_value ? "=" + std::string(value) : std::string());

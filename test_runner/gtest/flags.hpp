@@ -18,6 +18,7 @@ extern std::string FLAGS_gtest_color;
 extern bool FLAGS_gtest_also_run_disabled_tests;
 extern bool FLAGS_gtest_list_tests;
 extern bool FLAGS_gtest_fail_fast;
+// What UnitTest::random_seed() is made from.
 extern std::int32_t FLAGS_gtest_random_seed;
 // Accepted and ignored: the runner has no equivalent.
 extern bool FLAGS_gtest_brief;

@@ -221,12 +221,6 @@ template <class T>
 void print_as(const T& value, std::ostream& os, PrintTag<PrintKind::wide_c_string>) {
     os << wide_c_string_text(value);
 }
-template <class C, class A>
-void print_text(const std::basic_string<C, std::char_traits<C>, A>& value, std::ostream& os) {
-    os << (std::is_same<C, char>::value
-               ? quoted_text(reinterpret_cast<const char*>(value.data()), value.size())
-               : wide_text(value.data(), value.size()));
-}
 // Only char's overload is called for char texts: the wide overloads need a wide pointer.
 inline void print_text_units(const char* data, std::size_t size, std::ostream& os) {
     os << quoted_text(data, size);

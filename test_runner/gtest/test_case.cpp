@@ -1,5 +1,6 @@
 #include "test_runner/gtest/test_case.hpp"
 
+#include "test_runner/gtest/case_end.hpp"
 #include "test_runner/gtest/case_state.hpp"
 #include "test_runner/gtest/fixture_case.hpp"
 #include "test_runner/gtest/front_end.hpp"
@@ -62,6 +63,7 @@ test_runner::CaseReturn FixtureCase::run() const {
     }
     // GoogleTest's order: SetUp, the body unless SetUp failed fatally or skipped, TearDown
     // whatever happened, then the destructor. The first failure is the case's.
+    const CaseEndScope end_hooks;
     const std::unique_ptr<Test> test(make_());
     std::exception_ptr first;
     try {

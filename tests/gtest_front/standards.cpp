@@ -103,6 +103,9 @@ TEST(Surface, RandomSeedFollowsTheFlag) {
 TEST(Surface, FlagsSetInMain) {
     EXPECT_EQ(testing::FLAGS_gtest_death_test_style, "threadsafe");
     EXPECT_EQ(GTEST_FLAG_GET(death_test_style), "threadsafe");
+    EXPECT_TRUE(::testing::GTEST_FLAG(catch_exceptions));
+    GTEST_FLAG_SET(print_time, false);
+    EXPECT_FALSE(GTEST_FLAG_GET(print_time));
 }
 
 TEST(Surface, CurrentTestInfo) {
@@ -138,6 +141,22 @@ TYPED_TEST_SUITE_P(Pattern);
 TYPED_TEST_P(Pattern, HasASize) { EXPECT_GT(sizeof(TypeParam), 0u); }
 REGISTER_TYPED_TEST_SUITE_P(Pattern, HasASize);
 INSTANTIATE_TYPED_TEST_SUITE_P(Builtin, Pattern, TypedTypes);
+
+bool all_positive(int a, int b, int c, int d, int e) {
+    return a > 0 && b > 0 && c > 0 && d > 0 && e > 0;
+}
+
+TEST(Surface, MorePredicatesAndFormatters) {
+    EXPECT_PRED4([](int a, int b, int c, int d) { return a + b == c + d; }, 1, 4, 2, 3);
+    ASSERT_PRED5(all_positive, 1, 2, 3, 4, 5);
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "needle", "haystack with a needle");
+    EXPECT_PRED_FORMAT2(testing::IsNotSubstring, std::string("pin"), std::string("haystack"));
+#if GTEST_HAS_TYPED_TEST && GTEST_HAS_TYPED_TEST_P
+    SUCCEED();
+#else
+    FAIL() << "typed tests are there";
+#endif
+}
 
 // ---- comparisons and printing GoogleTest accepts ----
 

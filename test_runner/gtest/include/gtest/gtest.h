@@ -266,14 +266,34 @@ using std::tuple_size;
     GTEST_DETAIL_FATAL(::testing::detail::predicate(#pred, {#v1, #v2}, pred, v1, v2))
 #define ASSERT_PRED3(pred, v1, v2, v3)                                                             \
     GTEST_DETAIL_FATAL(::testing::detail::predicate(#pred, {#v1, #v2, #v3}, pred, v1, v2, v3))
+#define EXPECT_PRED4(pred, v1, v2, v3, v4)                                                         \
+    GTEST_DETAIL_NONFATAL(                                                                         \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4}, pred, v1, v2, v3, v4))
+#define EXPECT_PRED5(pred, v1, v2, v3, v4, v5)                                                     \
+    GTEST_DETAIL_NONFATAL(                                                                         \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4, #v5}, pred, v1, v2, v3, v4, v5))
+#define ASSERT_PRED4(pred, v1, v2, v3, v4)                                                         \
+    GTEST_DETAIL_FATAL(                                                                            \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4}, pred, v1, v2, v3, v4))
+#define ASSERT_PRED5(pred, v1, v2, v3, v4, v5)                                                     \
+    GTEST_DETAIL_FATAL(                                                                            \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4, #v5}, pred, v1, v2, v3, v4, v5))
 #define EXPECT_PRED_FORMAT1(format, v1) GTEST_DETAIL_NONFATAL(format(#v1, v1))
 #define EXPECT_PRED_FORMAT2(format, v1, v2) GTEST_DETAIL_NONFATAL(format(#v1, #v2, v1, v2))
 #define EXPECT_PRED_FORMAT3(format, v1, v2, v3)                                                    \
     GTEST_DETAIL_NONFATAL(format(#v1, #v2, #v3, v1, v2, v3))
+#define EXPECT_PRED_FORMAT4(format, v1, v2, v3, v4)                                                \
+    GTEST_DETAIL_NONFATAL(format(#v1, #v2, #v3, #v4, v1, v2, v3, v4))
+#define EXPECT_PRED_FORMAT5(format, v1, v2, v3, v4, v5)                                            \
+    GTEST_DETAIL_NONFATAL(format(#v1, #v2, #v3, #v4, #v5, v1, v2, v3, v4, v5))
 #define ASSERT_PRED_FORMAT1(format, v1) GTEST_DETAIL_FATAL(format(#v1, v1))
 #define ASSERT_PRED_FORMAT2(format, v1, v2) GTEST_DETAIL_FATAL(format(#v1, #v2, v1, v2))
 #define ASSERT_PRED_FORMAT3(format, v1, v2, v3)                                                    \
     GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, v1, v2, v3))
+#define ASSERT_PRED_FORMAT4(format, v1, v2, v3, v4)                                                \
+    GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, #v4, v1, v2, v3, v4))
+#define ASSERT_PRED_FORMAT5(format, v1, v2, v3, v4, v5)                                            \
+    GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, #v4, #v5, v1, v2, v3, v4, v5))
 
 #if defined(_WIN32)
 // HRESULT checks: a result succeeds when it is not negative.
@@ -321,9 +341,10 @@ using std::tuple_size;
     const ::testing::ScopedTrace GTEST_DETAIL_CONCAT(gtest_trace_, __LINE__)(__FILE__, __LINE__,   \
                                                                              (message))
 
-#define GTEST_FLAG(name) ::testing::FLAGS_gtest_##name
-#define GTEST_FLAG_GET(name) ::testing::FLAGS_gtest_##name
-#define GTEST_FLAG_SET(name, value) (void)(::testing::FLAGS_gtest_##name = value)
+// Unqualified, as GoogleTest has it: suites write ::testing::GTEST_FLAG(filter).
+#define GTEST_FLAG(name) FLAGS_gtest_##name
+#define GTEST_FLAG_GET(name) ::testing::GTEST_FLAG(name)
+#define GTEST_FLAG_SET(name, value) (void)(::testing::GTEST_FLAG(name) = value)
 
 // Death tests: EXPECT_DEATH, EXPECT_EXIT and their kin.
 #include "test_runner/gtest/death_test.hpp"
@@ -332,11 +353,24 @@ using std::tuple_size;
 #define GTEST_HAS_EXCEPTIONS 1
 #define GTEST_HAS_STD_WSTRING 1
 #define GTEST_HAS_RTTI 1
+#define GTEST_HAS_TYPED_TEST 1
+#define GTEST_HAS_TYPED_TEST_P 1
 #if defined(_WIN32)
 #define GTEST_OS_WINDOWS 1
-#elif defined(__linux__)
-#define GTEST_OS_LINUX 1
+#if defined(__MINGW32__) || defined(__MINGW64__)
+#define GTEST_OS_WINDOWS_MINGW 1
 #endif
+#else
+#define GTEST_HAS_PTHREAD 1
+#if defined(__linux__)
+#define GTEST_OS_LINUX 1
+#elif defined(__APPLE__)
+#define GTEST_OS_MAC 1
+#endif
+#endif
+// Attributes that suites borrow from GoogleTest's port header.
+#define GTEST_API_
+#define GTEST_ATTRIBUTE_UNUSED_ __attribute__((unused))
 #define GTEST_DISALLOW_COPY_AND_ASSIGN_(type)                                                      \
     type(const type&) = delete;                                                                    \
     type& operator=(const type&) = delete
