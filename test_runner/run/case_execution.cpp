@@ -1,12 +1,13 @@
 #include "test_runner/run/case_execution.hpp"
 
+#include "test_runner/records/utf8.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_skip.hpp"
 #include "test_runner/run/crash_report.hpp"
-#include "test_runner/values/quoted.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/panic.hpp"
 #include "test_runner/run/thread_identity.hpp"
+#include "test_runner/values/quoted.hpp"
 
 #include <charconv>
 #include <chrono>
@@ -248,9 +249,13 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
 std::expected<std::size_t, std::string> worker_stack_size() {
     constexpr std::size_t default_size = 2 * 1024 * 1024;
     constexpr const char* variable = "TEST_RUNNER_MIN_STACK";
-    const auto value = platform::env_text(variable);
+    const auto value = platform::env_bytes(variable);
     if (!value) {
         return default_size;
+    }
+    if (!is_valid_utf8(*value)) {
+        return std::unexpected(std::string(variable) + " is `" + decode_utf8_lossy(*value) +
+                               "`, which is not valid UTF-8");
     }
     const std::string cannot_be_had =
         std::string(variable) + " is `" + *value + "`: no thread stack of that size can be had";

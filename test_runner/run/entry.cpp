@@ -174,6 +174,10 @@ int run_with_arguments(Registry registry,
     const options::EnvLookup environment = [](std::string_view name) {
         return platform::env_text(std::string(name).c_str());
     };
+    // The engine's variables: paths are bytes, and text that is not UTF-8 is an error.
+    const options::EnvLookup engine_environment = [](std::string_view name) {
+        return platform::env_bytes(std::string(name).c_str());
+    };
     options::ParseOutcome outcome = options::parse_run_options(*arguments, environment);
     if (const auto* help = std::get_if<options::HelpRequested>(&outcome)) {
         if (auto written = platform::write_stdout(help->text); !written) {
@@ -196,8 +200,10 @@ int run_with_arguments(Registry registry,
         usage_error(*duplicate);
     }
     RunOptions options = parsed.options;
-    options::apply_engine_filter(environment, options);
-    return options.list ? list(options, registry) : run(options, registry, environment);
+    if (auto filtered = options::apply_engine_filter(engine_environment, options); !filtered) {
+        usage_error(filtered.error());
+    }
+    return options.list ? list(options, registry) : run(options, registry, engine_environment);
 }
 
 } // namespace

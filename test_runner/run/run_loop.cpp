@@ -49,14 +49,6 @@ std::string log_line(const CaseResult& result) {
     return line;
 }
 
-// Says which file failed, so that a log file's error is not taken for the report's.
-IoError log_file_error(std::string_view path, IoError error) {
-    error.message =
-        (path.empty() ? std::string("log file: ") : "log file `" + std::string(path) + "`: ") +
-        error.message;
-    return error;
-}
-
 bool triggers_fail_fast(const RunOptions& options, const TestOutcome& outcome) {
     return options.fail_fast && outcome.is_failure();
 }
@@ -269,7 +261,7 @@ private:
 IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult result) {
     if (summary.log_file) {
         if (auto written = summary.log_file->write(log_line(result)); !written) {
-            return std::unexpected(log_file_error({}, written.error()));
+            return std::unexpected(log_file_error(summary.log_file_path, written.error()));
         }
     }
     if (auto reported = reporter.case_finished(result.descriptor, result.outcome, result.exec_time,
@@ -312,6 +304,7 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
             return std::unexpected(log_file_error(*options.logfile, file.error()));
         }
         summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
+        summary.log_file_path = *options.logfile;
     }
     summary.show_output = options.show_output;
     const Clock::time_point start = Clock::now();
