@@ -1,10 +1,10 @@
 #pragma once
 
 // GoogleTest's CaptureStdout/GetCapturedStdout on this runner's per-thread capture: what the
-// calling thread (and the threads it starts) writes through std::cout, std::cerr and std::clog
-// between the two calls is kept apart and handed back. Unlike GoogleTest, which redirects the
-// process's file descriptor, C stdio is not seen, and both capture calls take the output of
-// all three streams.
+// calling thread (and the threads it starts) writes through std::cout, std::cerr, std::clog and
+// C stdio on stdout and stderr between the two calls is kept apart and handed back. Unlike
+// GoogleTest, which redirects the process's file descriptor, raw writes to the descriptor are
+// not seen, and both capture calls take the output of both streams.
 
 #include <string>
 

@@ -107,6 +107,9 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
     } else if (name == "random_seed") {
         // What UnitTest::random_seed() reports.
         FLAGS_gtest_random_seed = flag_int(value);
+    } else if (name == "parallel") {
+        // This runner's own: which cases may run at the same time (all, suites or none).
+        detail::front_end().set_parallel(std::string(value));
     } else {
         if (name == "brief") {
             FLAGS_gtest_brief = flag_bool(value);

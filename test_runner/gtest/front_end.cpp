@@ -2,11 +2,16 @@
 
 #include "test_runner/gtest/flags.hpp"
 #include "test_runner/gtest/outside_cases.hpp"
+#include "test_runner/platform/platform.hpp"
 #include "test_runner/run/run_end.hpp"
+#include "test_runner/run/run_policy.hpp"
+
+#include "gtest/test_runner_marks.h"
 
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 namespace testing::detail {
 
@@ -36,6 +41,35 @@ void FrontEnd::set_arguments(std::vector<std::string> arguments) {
     arguments_ = std::move(arguments);
     has_arguments_ = true;
 }
+
+void FrontEnd::mark_runs_alone(std::string suite, std::string name) {
+    runs_alone_.emplace_back(std::move(suite), std::move(name));
+}
+
+void FrontEnd::set_parallel(std::string value) { parallel_ = std::move(value); }
+
+namespace {
+
+// Whether a mark names the case: a parameterised suite's instantiations ("Prefix/Suite") and
+// values ("Name/0") are covered by the names written in TEST_P.
+bool mark_covers(const std::pair<std::string, std::string>& mark, const TestInfo& info) {
+    const std::string_view suite = info.test_suite_name();
+    const std::string_view name = info.name();
+    const auto names = [](std::string_view full, std::string_view marked, bool prefix_part) {
+        if (full == marked) {
+            return true;
+        }
+        if (full.size() <= marked.size()) {
+            return false;
+        }
+        return prefix_part ? full.ends_with(marked) && full[full.size() - marked.size() - 1] == '/'
+                           : full.starts_with(marked) && full[marked.size()] == '/';
+    };
+    return names(suite, mark.first, true) &&
+           (mark.second.empty() || names(name, mark.second, false));
+}
+
+} // namespace
 
 // What the environments' set-ups print joins the output of the case that set them up; a
 // failure is the run's, reported when the run ends, and every case skips for it (as GoogleTest
@@ -127,20 +161,41 @@ int FrontEnd::run() {
     deferred_.clear();
     test_runner::add_run_end_hook([this] { return tear_down(); });
 
+    // GoogleTest runs a suite's cases one after another, and suites rely on it; cases share
+    // threads as they share GoogleTest's one thread.
+    std::optional<test_runner::Parallelism> parallel;
+    if (parallel_) {
+        parallel = test_runner::parse_parallelism(*parallel_);
+        if (!parallel) {
+            std::cerr << "error: --gtest_parallel must be all, suites or none (was " << *parallel_
+                      << ")\n"
+                      << std::flush;
+            test_runner::platform::exit_process(101);
+        }
+    }
+    test_runner::set_suite_run_policy({test_runner::Parallelism::Suites, true}, parallel);
+
     const test_runner::Registry registered = test_runner::CaseRegistry::instance().cases();
     std::vector<test_runner::TestDescriptor> selected;
     const bool filtering = FLAGS_gtest_filter != "*" && !FLAGS_gtest_filter.empty();
-    if (filtering) {
+    if (filtering || !runs_alone_.empty()) {
         for (const test_runner::TestDescriptor& descriptor : registered) {
             const auto* gtest_case = dynamic_cast<const FixtureCase*>(descriptor.body);
             const std::string name = gtest_case != nullptr ? gtest_case->info().full_name()
                                                            : std::string(descriptor.name);
-            if (filter_matches(FLAGS_gtest_filter, name)) {
-                selected.push_back(descriptor);
+            if (filtering && !filter_matches(FLAGS_gtest_filter, name)) {
+                continue;
+            }
+            selected.push_back(descriptor);
+            for (const auto& mark : runs_alone_) {
+                if (gtest_case != nullptr && mark_covers(mark, gtest_case->info())) {
+                    selected.back().overlap = test_runner::Overlap::Exclusive;
+                }
             }
         }
     }
-    const test_runner::Registry registry = filtering ? test_runner::Registry(selected) : registered;
+    const test_runner::Registry registry =
+        filtering || !runs_alone_.empty() ? test_runner::Registry(selected) : registered;
 
     std::vector<std::string> arguments = has_arguments_ ? arguments_ : std::vector<std::string>{};
     if (!has_arguments_) {
@@ -173,6 +228,11 @@ int FrontEnd::run() {
 } // namespace testing::detail
 
 namespace testing {
+
+bool detail::mark_runs_alone(const char* suite, const char* name) {
+    front_end().mark_runs_alone(suite, name != nullptr ? name : "");
+    return true;
+}
 
 int UnitTest::Run() { return detail::front_end().run(); }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing::detail {
@@ -33,6 +34,10 @@ public:
     const std::string* environment_skip() const;
 
     void set_arguments(std::vector<std::string> arguments);
+    // A suite (an empty case name) or one case that runs beside no other case.
+    void mark_runs_alone(std::string suite, std::string name);
+    // --gtest_parallel's value: which cases may run at the same time.
+    void set_parallel(std::string value);
     int run();
     // GoogleTest's random seed of this run, fixed once the run starts.
     int random_seed();
@@ -49,6 +54,8 @@ private:
     std::vector<test_runner::RunEndFailure> environment_failures_;
     std::mutex set_up_mutex_;
     std::vector<SuiteState*> set_up_suites_;
+    std::vector<std::pair<std::string, std::string>> runs_alone_;
+    std::optional<std::string> parallel_;
     std::vector<std::string> arguments_;
     bool has_arguments_ = false;
     std::atomic<int> random_seed_{0};

@@ -132,6 +132,8 @@ void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* sui
     descriptor.start_col = where.column + name_offset;
     descriptor.end_line = where.line;
     descriptor.end_col = descriptor.start_col + suite_name.size();
+    // The body keeps its names for the whole process, where they never move.
+    descriptor.suite = body->info().test_suite_name();
     front_end().add_case(std::move(descriptor), std::move(name), std::move(body));
 }
 

@@ -1,6 +1,7 @@
 #include "test_runner/options/engine_variables.hpp"
 
 #include "test_runner/options/decimal_number.hpp"
+#include "test_runner/records/utf8.hpp"
 
 namespace test_runner::options {
 
@@ -10,9 +11,29 @@ std::string quoted(std::string_view variable, std::string_view value) {
     return std::string(variable) + " is `" + std::string(value) + "`";
 }
 
+// A variable that must be a number or text: bytes that are not UTF-8 are an error naming it,
+// never taken for an unset variable.
+std::expected<std::optional<std::string>, std::string> text_variable(const EnvLookup& env,
+                                                                     std::string_view name) {
+    std::optional<std::string> value = env(name);
+    if (value && !is_valid_utf8(*value)) {
+        return std::unexpected(quoted(name, decode_utf8_lossy(*value)) +
+                               ", which is not valid UTF-8");
+    }
+    return value;
+}
+
 std::expected<std::optional<ShardSelection>, std::string> read_shard(const EnvLookup& env) {
-    const std::optional<std::string> total_text = env(total_shards_variable);
-    const std::optional<std::string> index_text = env(shard_index_variable);
+    const auto total_read = text_variable(env, total_shards_variable);
+    if (!total_read) {
+        return std::unexpected(total_read.error());
+    }
+    const auto index_read = text_variable(env, shard_index_variable);
+    if (!index_read) {
+        return std::unexpected(index_read.error());
+    }
+    const std::optional<std::string>& total_text = *total_read;
+    const std::optional<std::string>& index_text = *index_read;
     if (!total_text && !index_text) {
         return std::nullopt;
     }
@@ -58,13 +79,18 @@ std::expected<EngineVariables, std::string> read_engine_variables(const EnvLooku
     return variables;
 }
 
-void apply_engine_filter(const EnvLookup& env, RunOptions& options) {
+std::expected<void, std::string> apply_engine_filter(const EnvLookup& env, RunOptions& options) {
     if (!options.filters.empty()) {
-        return;
+        return {};
     }
-    if (auto filter = env(test_only_variable)) {
-        options.filters.push_back(std::move(*filter));
+    auto filter = text_variable(env, test_only_variable);
+    if (!filter) {
+        return std::unexpected(std::move(filter.error()));
     }
+    if (*filter) {
+        options.filters.push_back(std::move(**filter));
+    }
+    return {};
 }
 
 } // namespace test_runner::options

@@ -39,12 +39,15 @@ struct EngineVariables {
     std::optional<std::string> timeline_file;
 };
 
-// Reads the variables. The error, for a shard count or index that is not a number, an index
-// not below the count, or one of the two without the other, names the variable and its value.
+// Reads the variables through a lookup that gives each one's bytes as they are set, text or not:
+// a path takes its bytes as they are. The error, for a shard count or index that is not a
+// number or not UTF-8, an index not below the count, or one of the two without the other, names
+// the variable and its value.
 std::expected<EngineVariables, std::string> read_engine_variables(const EnvLookup& env);
 
 // The engine's filter (TESTBRIDGE_TEST_ONLY) becomes the one filter when the command line
-// gives none.
-void apply_engine_filter(const EnvLookup& env, RunOptions& options);
+// gives none; read through the same kind of lookup, bytes that are not UTF-8 are an error that
+// names it.
+std::expected<void, std::string> apply_engine_filter(const EnvLookup& env, RunOptions& options);
 
 } // namespace test_runner::options

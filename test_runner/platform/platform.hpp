@@ -41,6 +41,11 @@ std::vector<std::string> main_arguments(int argc, const char* const* argv);
 // The value of an environment variable, or nothing when it is unset or not valid text.
 std::optional<std::string> env_text(const char* name);
 
+// The value of an environment variable as it is set, text or not: POSIX its bytes; Windows its
+// UTF-8 form, an unpaired surrogate written as the three bytes of its code point (so never valid
+// UTF-8). Nothing when it is unset.
+std::optional<std::string> env_bytes(const char* name);
+
 // Sets an environment variable of the process (before the run starts: not thread-safe).
 void set_env_text(const char* name, const std::string& value);
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
@@ -98,6 +99,9 @@ void prepare_process() {
 }
 
 void exit_process(int status) {
+    // What went to a C stdio stream without a flush (stdout into a pipe or a file, a file a
+    // case opened and never closed) is written first: _Exit leaves buffers as they are.
+    (void)std::fflush(nullptr);
     detail::remove_partial_files();
     std::_Exit(status);
 }
@@ -123,6 +127,14 @@ std::vector<std::string> main_arguments(int argc, const char* const* argv) {
 std::optional<std::string> env_text(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || !valid_text(value)) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::optional<std::string> env_bytes(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
         return std::nullopt;
     }
     return std::string(value);

@@ -32,6 +32,30 @@ namespace {
 
 // --- text ---------------------------------------------------------------------------------
 
+// UTF-16 from the system as UTF-8, an unpaired surrogate written as its own code point (the
+// three bytes that no valid UTF-8 holds).
+std::string narrow_keeping_surrogates(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = static_cast<char16_t>(wide[i]);
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const char32_t low = i + 1 < wide.size() ? static_cast<char16_t>(wide[i + 1]) : 0;
+            if (c <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            } else {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+                continue;
+            }
+        }
+        append_utf8(out, c);
+    }
+    return out;
+}
+
 // UTF-16 from the system as UTF-8, or nothing when it holds an unpaired surrogate.
 std::optional<std::string> narrow(std::wstring_view wide) {
     std::string out;
@@ -225,6 +249,9 @@ void prepare_process() {
 }
 
 void exit_process(int status) {
+    // What went to a C stdio stream without a flush (stdout into a pipe or a file, a file a
+    // case opened and never closed) is written first: _Exit leaves buffers as they are.
+    (void)std::fflush(nullptr);
     detail::remove_partial_files();
     std::_Exit(status);
 }
@@ -292,7 +319,10 @@ std::vector<std::string> main_arguments(int argc, const char* const* argv) {
     return arguments;
 }
 
-std::optional<std::string> env_text(const char* name) {
+namespace {
+
+// The wide value of an environment variable; nothing when it is unset.
+std::optional<std::wstring> env_wide(const char* name) {
     const auto wide_name = widen(name);
     if (!wide_name) {
         return std::nullopt;
@@ -306,14 +336,32 @@ std::optional<std::string> env_text(const char* name) {
             if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
                 return std::nullopt;
             }
-            return std::string(); // set, but empty
+            return std::wstring(); // set, but empty
         }
         if (length < value.size()) {
             value.resize(length);
-            return narrow(value);
+            return value;
         }
         value.resize(length); // too small: length is the size needed, terminator included
     }
+}
+
+} // namespace
+
+std::optional<std::string> env_bytes(const char* name) {
+    const auto value = env_wide(name);
+    if (!value) {
+        return std::nullopt;
+    }
+    return narrow_keeping_surrogates(*value);
+}
+
+std::optional<std::string> env_text(const char* name) {
+    const auto value = env_wide(name);
+    if (!value) {
+        return std::nullopt;
+    }
+    return narrow(*value);
 }
 
 void set_env_text(const char* name, const std::string& value) {

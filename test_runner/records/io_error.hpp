@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 namespace test_runner {
 
@@ -15,5 +16,11 @@ struct IoError {
 };
 
 using IoResult = std::expected<void, IoError>;
+
+// Says which file failed, so that a log file's error is not taken for the report's.
+inline IoError log_file_error(std::string_view path, IoError error) {
+    error.message = "log file `" + std::string(path) + "`: " + error.message;
+    return error;
+}
 
 } // namespace test_runner

@@ -21,6 +21,7 @@ struct CaseOutput {
 // The runner's state for the final report. Owned and changed by the runner's thread only.
 struct RunSummary {
     std::unique_ptr<ByteSink> log_file; // when the options name one
+    std::string log_file_path;          // named by the log file's write errors
     std::uint64_t total = 0;
     std::uint64_t passed = 0;
     std::uint64_t failed = 0;
@@ -40,6 +41,7 @@ struct RunSummary {
 // The counters of one listing. Owned by the runner's thread only.
 struct ListingSummary {
     std::unique_ptr<ByteSink> log_file; // when the options name one
+    std::string log_file_path;          // named by the log file's write errors
     std::uint64_t tests = 0;
     std::uint64_t benchmarks = 0;
     std::uint64_t ignored = 0;

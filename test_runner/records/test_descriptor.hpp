@@ -27,6 +27,10 @@ struct PanicExpectation {
     friend constexpr bool operator==(const PanicExpectation&, const PanicExpectation&) = default;
 };
 
+// Which other cases a case may run beside. Serial cases never run beside each other; an
+// exclusive case runs beside no other case at all.
+enum class Overlap : std::uint8_t { Any, Serial, Exclusive };
+
 // What a case's entry hands back when it returns: success, or a failure text.
 using CaseReturn = std::expected<void, std::string>;
 using CaseEntry = CaseReturn (*)();
@@ -58,6 +62,10 @@ struct TestDescriptor {
     CaseEntry entry = nullptr;
     // When set, the runner calls it instead of entry.
     const CaseBody* body = nullptr;
+    // The suite the case belongs to (a GoogleTest suite, a group of cases): when the run keeps
+    // suites apart, two cases of one non-empty suite never run at the same time.
+    std::string_view suite = {};
+    Overlap overlap = Overlap::Any;
 };
 
 // The read-only, name-ordered list of a suite's cases.

@@ -16,12 +16,10 @@ IoResult list_cases(const RunOptions& options, std::span<const TestDescriptor> s
     if (options.logfile) {
         auto file = platform::OutputFile::create(*options.logfile);
         if (!file) {
-            // Named as in a run's error, so that it is not taken for standard output's.
-            IoError error = std::move(file.error());
-            error.message = "log file `" + *options.logfile + "`: " + error.message;
-            return std::unexpected(std::move(error));
+            return std::unexpected(log_file_error(*options.logfile, std::move(file.error())));
         }
         summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
+        summary.log_file_path = *options.logfile;
     }
     if (auto r = reporter.discovery_started(); !r) {
         return r;
@@ -42,7 +40,7 @@ IoResult list_cases(const RunOptions& options, std::span<const TestDescriptor> s
         if (summary.log_file) {
             const std::string line = std::string(kind) + " " + std::string(descriptor.name) + "\n";
             if (auto r = summary.log_file->write(line); !r) {
-                return r;
+                return std::unexpected(log_file_error(summary.log_file_path, std::move(r.error())));
             }
         }
     }

@@ -88,8 +88,8 @@ void TimelineReporter::launched(const TestDescriptor& descriptor, Clock::time_po
     }
     running_.push_back(bars_.size());
     const auto since_start = std::chrono::duration_cast<Duration>(at - start_);
-    bars_.push_back(
-        {std::string(descriptor.name), slot, since_start, since_start, BarOutcome::Unfinished});
+    bars_.push_back({std::string(descriptor.name), slot, since_start, since_start,
+                     BarOutcome::Unfinished, descriptor.overlap});
 }
 
 void TimelineReporter::finished(const TestDescriptor& descriptor, const TestOutcome& outcome,

@@ -135,12 +135,33 @@ private:
 
 double row_top(std::uint64_t slot) { return rows_top + static_cast<double>(slot) * row_height; }
 
-void add_caption_and_legend(Picture& picture, const Timeline& timeline) {
+struct Mark {
+    std::string_view word;
+    std::string_view stroke; // the outline's attributes
+};
+
+// The outline of a marked bar; nothing for a case without a mark.
+const Mark* mark_of(Overlap overlap) {
+    static constexpr Mark serial{"serial", " stroke=\"#000000\" stroke-dasharray=\"3 2\""};
+    static constexpr Mark alone{"runs alone", " stroke=\"#000000\" stroke-width=\"2\""};
+    switch (overlap) {
+    case Overlap::Serial:
+        return &serial;
+    case Overlap::Exclusive:
+        return &alone;
+    case Overlap::Any:
+        break;
+    }
+    return nullptr;
+}
+
+void add_caption_and_legend(Picture& picture, const std::string& caption,
+                            const std::vector<TimelineBar>& bars) {
     picture.add("<text class=\"caption\" x=\"" + number(label_width) +
-                "\" y=\"22\" font-size=\"13\">" + escaped(timeline.caption) + "</text>\n");
+                "\" y=\"22\" font-size=\"13\">" + escaped(caption) + "</text>\n");
     // Crashes are rare: the legend names them only when the picture shows one.
     const bool any_crash =
-        std::any_of(timeline.bars.begin(), timeline.bars.end(),
+        std::any_of(bars.begin(), bars.end(),
                     [](const TimelineBar& bar) { return bar.outcome == BarOutcome::Crashed; });
     double x = label_width;
     for (const Style& style : styles) {
@@ -152,6 +173,19 @@ void add_caption_and_legend(Picture& picture, const Timeline& timeline) {
         picture.add("<text x=\"" + number(x + 16) + "\" y=\"44\">" + std::string(style.word) +
                     "</text>\n");
         x += 16 + static_cast<double>(style.word.size()) * char_advance + 18;
+    }
+    // The marks that occur in the run.
+    for (const Overlap overlap : {Overlap::Serial, Overlap::Exclusive}) {
+        if (std::none_of(bars.begin(), bars.end(),
+                         [&](const TimelineBar& bar) { return bar.overlap == overlap; })) {
+            continue;
+        }
+        const Mark& mark = *mark_of(overlap);
+        picture.add("<rect class=\"legend\" x=\"" + number(x) + "\" y=\"34\" width=\"12\" " +
+                    "height=\"12\" fill=\"#ffffff\"" + std::string(mark.stroke) + "/>");
+        picture.add("<text x=\"" + number(x + 16) + "\" y=\"44\">" + std::string(mark.word) +
+                    "</text>\n");
+        x += 16 + static_cast<double>(mark.word.size()) * char_advance + 18;
     }
 }
 
@@ -174,11 +208,15 @@ void add_bar(Picture& picture, const TimelineBar& bar) {
     const double bar_width = std::max(min_bar_width, picture.x_of(bar.finished) - x - 1);
     const double top = row_top(bar.slot) + (row_height - bar_height) / 2;
     const std::string name = escaped(bar.name);
+    const Mark* const mark = mark_of(bar.overlap);
     std::string piece = "<g class=\"case\"><title>" + name + " (" + std::string(style.word) + ", " +
-                        time_text(bar.finished - bar.launched) + ")</title>";
+                        time_text(bar.finished - bar.launched) +
+                        (mark != nullptr ? ", " + std::string(mark->word) : std::string()) +
+                        ")</title>";
     piece += "<rect class=\"bar " + std::string(style.css_class) + "\" x=\"" + number(x) +
              "\" y=\"" + number(top) + "\" width=\"" + number(bar_width) + "\" height=\"" +
-             number(bar_height) + "\" fill=\"" + std::string(style.fill) + "\"/>";
+             number(bar_height) + "\" fill=\"" + std::string(style.fill) + "\"" +
+             (mark != nullptr ? std::string(mark->stroke) : std::string()) + "/>";
     const double name_width = static_cast<double>(character_count(bar.name)) * char_advance;
     if (name_width + 2 * label_padding <= bar_width) {
         piece += "<text x=\"" + number(x + label_padding) + "\" y=\"" +
@@ -213,7 +251,7 @@ std::string timeline_svg(const Timeline& timeline) {
     const std::uint64_t slots = std::max<std::uint64_t>(timeline.slots, 1);
     const double axis_top = row_top(slots) + 6;
     Picture picture(static_cast<double>(timeline.length.count()), axis_top + axis_height);
-    add_caption_and_legend(picture, timeline);
+    add_caption_and_legend(picture, timeline.caption, timeline.bars);
     add_rows(picture, slots);
     for (const TimelineBar& bar : timeline.bars) {
         add_bar(picture, bar);

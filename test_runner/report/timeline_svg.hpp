@@ -1,6 +1,7 @@
 #pragma once
 
 #include "test_runner/records/durations.hpp"
+#include "test_runner/records/test_descriptor.hpp"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,8 @@ struct TimelineBar {
     Duration launched{};
     Duration finished{};
     BarOutcome outcome = BarOutcome::Passed;
+    // A serial case is outlined dashed, a case that ran alone solid, and the tooltip says so.
+    Overlap overlap = Overlap::Any;
 };
 
 struct Timeline {
@@ -40,6 +43,7 @@ std::string_view outcome_word(BarOutcome outcome);
 
 // One self-contained SVG document: a row per worker slot, a bar per case coloured by outcome
 // with its name and time as tooltip (and on the bar when it fits), a time axis and the caption.
+// Marked cases (serial, run alone) are outlined, with the marks in the legend.
 // Every text is escaped; invalid UTF-8 shows as U+FFFD.
 std::string timeline_svg(const Timeline& timeline);
 

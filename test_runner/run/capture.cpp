@@ -2,6 +2,7 @@
 #include "test_runner/platform/large_buffer.hpp"
 
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/platform/stdio_redirect.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -143,6 +144,20 @@ void thread_ended_by_exception(const ThreadFailuresHandle& failures) {
 
 } // namespace detail
 
+namespace {
+
+// C stdio shares the capture targets of the C++ streams, so a case's printf and std::cout land
+// in one buffer in the order they were made.
+void* stdio_target() { return CaptureScope::current().get(); }
+
+void stdio_append(void* target, const char* bytes, std::size_t count) {
+    static_cast<CaptureBuffer*>(target)->append(std::string_view(bytes, count));
+}
+
+constexpr platform::StdioRedirect stdio_redirect{&stdio_target, &stdio_append};
+
+} // namespace
+
 void install_output_redirection() {
     // Never destroyed: workers may still print while the process ends.
     static auto* const out = new RoutingStreambuf(&platform::write_stdout);
@@ -150,6 +165,7 @@ void install_output_redirection() {
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     std::clog.rdbuf(err);
+    platform::redirect_stdio(&stdio_redirect);
 }
 
 } // namespace test_runner

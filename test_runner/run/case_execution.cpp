@@ -1,5 +1,6 @@
 #include "test_runner/run/case_execution.hpp"
 
+#include "test_runner/records/utf8.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_skip.hpp"
 #include "test_runner/run/crash_report.hpp"
@@ -195,24 +196,50 @@ std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor,
 
 std::expected<std::optional<platform::Thread>, RunnerStop>
 launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
-            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results) {
+            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results,
+            WorkerPool* pool, std::optional<std::size_t>* pooled_worker) {
+    if (pooled_worker != nullptr) {
+        pooled_worker->reset();
+    }
     if (force_ignore || descriptor.ignore) {
         results->send(CaseResult{case_id, descriptor, TestOutcome::ignored(), std::nullopt, {}});
         return std::nullopt;
     }
     auto run = std::make_unique<CaseRun>(settings, case_id, descriptor, results);
-    // A pointer alone fits the function's own storage: the thread frees nothing when it ends.
-    auto thread = platform::spawn_thread(settings.stack_size, [handed = run.get()] {
-        set_current_thread_label(handed->descriptor.name);
-        run_case(std::unique_ptr<CaseRun>(handed));
-    });
-    if (thread) {
-        (void)run.release(); // the worker owns it now
-        return std::optional<platform::Thread>(std::move(*thread));
+    std::expected<void, platform::SpawnError> started;
+    if (pool != nullptr) {
+        // A shared thread takes the case's name for as long as it runs the case.
+        const auto posted = pool->post(
+            [](void* handed) {
+                auto* const case_run = static_cast<CaseRun*>(handed);
+                set_current_thread_label(case_run->descriptor.name);
+                run_case(std::unique_ptr<CaseRun>(case_run));
+            },
+            run.get());
+        if (posted) {
+            (void)run.release(); // the worker owns it now
+            if (pooled_worker != nullptr) {
+                *pooled_worker = *posted;
+            }
+            return std::nullopt;
+        }
+        started = std::unexpected(posted.error());
+    } else {
+        // A pointer alone fits the function's own storage: the thread frees nothing when it
+        // ends.
+        auto thread = platform::spawn_thread(settings.stack_size, [handed = run.get()] {
+            set_current_thread_label(handed->descriptor.name);
+            run_case(std::unique_ptr<CaseRun>(handed));
+        });
+        if (thread) {
+            (void)run.release(); // the worker owns it now
+            return std::optional<platform::Thread>(std::move(*thread));
+        }
+        started = std::unexpected(std::move(thread.error()));
     }
-    if (!thread.error().would_block) {
+    if (!started.error().would_block) {
         return std::unexpected(
-            RunnerStop::here("failed to spawn thread to run test: " + thread.error().description));
+            RunnerStop::here("failed to spawn thread to run test: " + started.error().description));
     }
     const ThreadLabelScope label(descriptor.name);
     run_case(std::move(run));
@@ -222,9 +249,13 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
 std::expected<std::size_t, std::string> worker_stack_size() {
     constexpr std::size_t default_size = 2 * 1024 * 1024;
     constexpr const char* variable = "TEST_RUNNER_MIN_STACK";
-    const auto value = platform::env_text(variable);
+    const auto value = platform::env_bytes(variable);
     if (!value) {
         return default_size;
+    }
+    if (!is_valid_utf8(*value)) {
+        return std::unexpected(std::string(variable) + " is `" + decode_utf8_lossy(*value) +
+                               "`, which is not valid UTF-8");
     }
     const std::string cannot_be_had =
         std::string(variable) + " is `" + *value + "`: no thread stack of that size can be had";

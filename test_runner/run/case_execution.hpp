@@ -6,6 +6,7 @@
 #include "test_runner/run/panic.hpp"
 #include "test_runner/run/results_channel.hpp"
 #include "test_runner/run/runner_stop.hpp"
+#include "test_runner/run/worker_pool.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,11 +34,14 @@ struct LaunchSettings {
 };
 
 // Starts one case. Ignored cases (or every case under force_ignore) get their result at once,
-// from the calling thread, and no thread. A would-block refusal runs the case on the calling
-// thread. Returns the worker to join, if one was started.
+// from the calling thread, and no thread. With a pool the case runs on one of its threads,
+// else on a thread of its own. A would-block refusal runs the case on the calling thread.
+// Returns the worker to join, if a thread of its own was started; a pool's thread is named in
+// pooled_worker, to be released once the case's result is received.
 std::expected<std::optional<platform::Thread>, RunnerStop>
 launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
-            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results);
+            const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results,
+            WorkerPool* pool = nullptr, std::optional<std::size_t>* pooled_worker = nullptr);
 
 // The worker stack size: the stack-size variable's decimal number of bytes, 2 MiB when it is
 // unset or names no number. A size for which no thread stack can be had (too large to round

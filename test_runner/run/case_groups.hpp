@@ -15,6 +15,8 @@
 // lookup from where the case is written; outside every group it is the empty group of the
 // global namespace below, and the name stays the identifier.
 
+#include "test_runner/records/test_descriptor.hpp"
+
 #include <cstddef>
 #include <string_view>
 
@@ -60,13 +62,31 @@ constexpr std::string_view last_name_part(std::string_view name) {
 
 } // namespace test_runner::detail
 
-// The group of cases written outside every TR_GROUP: no prefix.
+// The group of cases written outside every TR_GROUP: no prefix, no overlap mark.
 constexpr test_runner::detail::CaseNameText<0> tr_detail_group{};
+constexpr test_runner::Overlap tr_detail_group_overlap = test_runner::Overlap::Any;
+
+namespace test_runner::detail {
+// A nested group keeps its enclosing group's mark unless its own is stricter.
+constexpr Overlap stricter(Overlap a, Overlap b) { return a < b ? b : a; }
+} // namespace test_runner::detail
 
 // Opens a group in the enclosing namespace: its cases are named group::case, below the group
 // of an enclosing namespace when there is one. Once per namespace, before its cases (a case
 // takes the group visible where it is written); write it as a declaration, TR_GROUP(parser);
-#define TR_GROUP(group)                                                                            \
+#define TR_GROUP(group) TR_DETAIL_GROUP(group, ::test_runner::Overlap::Any)
+
+// A group whose cases never run beside each other, nor beside other serial cases (they share
+// a fixed file, a port, a process-wide setting).
+#define TR_SERIAL_GROUP(group) TR_DETAIL_GROUP(group, ::test_runner::Overlap::Serial)
+
+// A group whose cases each run beside no other case at all.
+#define TR_EXCLUSIVE_GROUP(group) TR_DETAIL_GROUP(group, ::test_runner::Overlap::Exclusive)
+
+#define TR_DETAIL_GROUP(group, overlap)                                                            \
     constexpr auto tr_detail_enclosing_group = tr_detail_group;                                    \
+    constexpr auto tr_detail_enclosing_group_overlap = tr_detail_group_overlap;                    \
+    constexpr auto tr_detail_group_overlap =                                                       \
+        ::test_runner::detail::stricter(tr_detail_enclosing_group_overlap, overlap);               \
     constexpr auto tr_detail_group =                                                               \
         ::test_runner::detail::joined(tr_detail_enclosing_group, #group)

@@ -15,6 +15,7 @@
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/run_recovery.hpp"
+#include "test_runner/run/run_policy.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/supervisor.hpp"
 #include "test_runner/run/thread_identity.hpp"
@@ -106,9 +107,16 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     if (!files) {
         usage_error(files.error());
     }
-    const auto workers = worker_count(options);
+    const auto policy = read_run_policy(environment);
+    if (!policy) {
+        usage_error(policy.error());
+    }
+    auto workers = worker_count(options);
     if (!workers) {
         stop_runner(workers.error().message, workers.error().where);
+    }
+    if (policy->parallel == Parallelism::None) {
+        *workers = 1; // fully serial: as with one thread
     }
     const auto stack_size = worker_stack_size();
     if (!stack_size) {
@@ -140,6 +148,8 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         reporter = std::move(journaling);
         settings.recovery = &*run_recovery;
     }
+    settings.parallel = policy->parallel;
+    settings.reuse_threads = policy->reuse_threads;
     std::expected<bool, RunError> result;
     {
         // A panic that cannot unwind still shows what its case printed.
@@ -199,6 +209,10 @@ int run_with_arguments(Registry registry,
     const options::EnvLookup environment = [](std::string_view name) {
         return platform::env_text(std::string(name).c_str());
     };
+    // The engine's variables: paths are bytes, and text that is not UTF-8 is an error.
+    const options::EnvLookup engine_environment = [](std::string_view name) {
+        return platform::env_bytes(std::string(name).c_str());
+    };
     options::ParseOutcome outcome = options::parse_run_options(*arguments, environment);
     if (const auto* help = std::get_if<options::HelpRequested>(&outcome)) {
         if (auto written = platform::write_stdout(help->text); !written) {
@@ -221,8 +235,10 @@ int run_with_arguments(Registry registry,
         usage_error(*duplicate);
     }
     RunOptions options = parsed.options;
-    options::apply_engine_filter(environment, options);
-    return options.list ? list(options, registry) : run(options, registry, environment);
+    if (auto filtered = options::apply_engine_filter(engine_environment, options); !filtered) {
+        usage_error(filtered.error());
+    }
+    return options.list ? list(options, registry) : run(options, registry, engine_environment);
 }
 
 } // namespace

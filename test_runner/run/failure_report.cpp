@@ -36,6 +36,9 @@ void (*previous_terminate_handler)() = nullptr;
     if (const CaptureTarget& target = current_capture_target()) {
         (void)platform::write_stdout(target->contents());
     }
+    // What the previous handler prints (the C++ runtime's names the exception, through C
+    // stdio) goes to the real standard error, not into the buffer just shown.
+    const CaptureScope uncaptured{CaptureTarget{}};
     if (previous_terminate_handler != nullptr) {
         previous_terminate_handler();
     }

@@ -60,7 +60,7 @@ template <class Case> CaseReturn fixture_entry() {
         ::test_runner::detail::joined(tr_detail_group, #fixture), #name);                          \
     static const ::test_runner::Registration tr_fixture_registration_##fixture##_##name{           \
         tr_fixture_name_##fixture##_##name.view(), std::source_location::current(),                \
-        sizeof("TR_TEST_F(" #fixture ", ") - 1,                                                    \
+        sizeof("TR_TEST_F(" #fixture ", ") - 1, tr_detail_group_overlap,                           \
         &::test_runner::detail::fixture_entry<tr_fixture_case_##fixture##_##name>                  \
             __VA_OPT__(, ) __VA_ARGS__};                                                           \
     void tr_fixture_case_##fixture##_##name::tr_detail_body()

@@ -34,7 +34,7 @@ Registry CaseRegistry::cases() {
 }
 
 Registration::Registration(std::string_view name, std::source_location where,
-                           std::size_t name_offset, CaseEntry entry,
+                           std::size_t name_offset, Overlap group_overlap, CaseEntry entry,
                            std::initializer_list<CaseFlag> flags,
                            std::optional<std::string_view> ignore_message,
                            std::optional<std::string_view> expected_panic_text) {
@@ -46,9 +46,14 @@ Registration::Registration(std::string_view name, std::source_location where,
     descriptor.end_line = where.line();
     descriptor.end_col = descriptor.start_col + detail::last_name_part(name).size();
     descriptor.entry = entry;
+    // The group is the case's suite, for runs that keep suites apart.
+    if (const std::size_t separator = name.rfind("::"); separator != std::string_view::npos) {
+        descriptor.suite = name.substr(0, separator);
+    }
     for (const CaseFlag flag : flags) {
         flag(descriptor);
     }
+    descriptor.overlap = detail::stricter(group_overlap, descriptor.overlap);
     if (ignore_message) {
         descriptor.ignore = true;
         descriptor.ignore_message = ignore_message;

@@ -26,6 +26,11 @@ inline void unit(TestDescriptor& d) { d.case_kind = CaseKind::Unit; }
 inline void integration(TestDescriptor& d) { d.case_kind = CaseKind::Integration; }
 inline void doctest(TestDescriptor& d) { d.case_kind = CaseKind::Doctest; }
 inline void unknown_kind(TestDescriptor& d) { d.case_kind = CaseKind::Unknown; }
+// The case never runs beside another serial case (what serial cases share: a fixed file, a
+// port, a process-wide setting).
+inline void serial(TestDescriptor& d) { d.overlap = Overlap::Serial; }
+// The case runs beside no other case at all.
+inline void exclusive(TestDescriptor& d) { d.overlap = Overlap::Exclusive; }
 } // namespace flags
 
 // Collects the cases that registrations add during static initialisation.
@@ -51,10 +56,11 @@ private:
 };
 
 // Adds one case at static initialisation; the span is where the case's identifier is written
-// (the part of the name after its last "::", when the name carries a group).
+// (the part of the name after its last "::", when the name carries a group). The group's
+// overlap mark applies unless the case's flags ask for a stricter one.
 struct Registration {
     Registration(std::string_view name, std::source_location where, std::size_t name_offset,
-                 CaseEntry entry, std::initializer_list<CaseFlag> flags = {},
+                 Overlap group_overlap, CaseEntry entry, std::initializer_list<CaseFlag> flags = {},
                  std::optional<std::string_view> ignore_message = std::nullopt,
                  std::optional<std::string_view> expected_panic_text = std::nullopt);
 };
@@ -83,7 +89,7 @@ int run_main(int argc, char** argv);
 #define TR_DETAIL_REGISTER(name, offset, entry, ...)                                               \
     static constexpr auto tr_name_##name = ::test_runner::detail::joined(tr_detail_group, #name);  \
     static const ::test_runner::Registration tr_registration_##name{                               \
-        tr_name_##name.view(), std::source_location::current(), offset,                            \
+        tr_name_##name.view(), std::source_location::current(), offset, tr_detail_group_overlap,   \
         entry __VA_OPT__(, ) __VA_ARGS__}
 // clang-format on
 

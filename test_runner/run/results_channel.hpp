@@ -1,7 +1,9 @@
 #pragma once
 
 #include "test_runner/records/test_outcome.hpp"
+#include "test_runner/run/spin_wait.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -21,16 +23,17 @@ struct ResultRoom {
 };
 
 // The unbounded channel from any number of workers to the runner's thread: sending never
-// blocks, results arrive in the order they were sent.
+// blocks, results arrive in the order they were sent. Senders link their room onto a shared
+// stack with one atomic exchange and take a lock only when the receiver sleeps, so that many
+// workers finishing short cases at once do not queue on a lock.
 class ResultsChannel {
 public:
     ResultsChannel() = default;
     ResultsChannel(const ResultsChannel&) = delete;
     ResultsChannel& operator=(const ResultsChannel&) = delete;
     ~ResultsChannel() {
-        while (head_ != nullptr) {
-            delete std::exchange(head_, head_->next);
-        }
+        free_list(batch_);
+        free_list(sent_.exchange(nullptr));
     }
 
     void send(CaseResult result) {
@@ -41,46 +44,91 @@ public:
 
     // Sends a result in room allocated beforehand; allocates nothing.
     void send(std::unique_ptr<ResultRoom> room) {
-        {
-            const std::lock_guard lock(mutex_);
-            ResultRoom* const linked = room.release();
-            (tail_ != nullptr ? tail_->next : head_) = linked;
-            tail_ = linked;
+        ResultRoom* const linked = room.release();
+        linked->next = sent_.load(std::memory_order_relaxed);
+        while (!sent_.compare_exchange_weak(linked->next, linked, std::memory_order_seq_cst,
+                                            std::memory_order_relaxed)) {
         }
-        ready_.notify_one();
+        if (receiver_sleeps_.load(std::memory_order_seq_cst)) {
+            // The receiver is between its last look and its sleep, or asleep: the lock orders
+            // this wake-up after its look.
+            { const std::lock_guard lock(mutex_); }
+            ready_.notify_one();
+        }
     }
 
     // Waits for the next result with no time limit.
     CaseResult receive() {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return head_ != nullptr; });
-        return pop(lock);
+        (void)waiting_.wait([&] { return look(); },
+                            [&] {
+                                std::unique_lock lock(mutex_);
+                                receiver_sleeps_.store(true, std::memory_order_seq_cst);
+                                ready_.wait(lock, [&] { return has_result(); });
+                                receiver_sleeps_.store(false, std::memory_order_relaxed);
+                                return true;
+                            });
+        return pop();
     }
 
     // Waits for the next result until the deadline; nothing when it passed first.
     std::optional<CaseResult> receive_until(std::chrono::steady_clock::time_point deadline) {
-        std::unique_lock lock(mutex_);
-        if (!ready_.wait_until(lock, deadline, [&] { return head_ != nullptr; })) {
+        const bool arrived =
+            waiting_.wait([&] { return look(); },
+                          [&] {
+                              std::unique_lock lock(mutex_);
+                              receiver_sleeps_.store(true, std::memory_order_seq_cst);
+                              const bool held =
+                                  ready_.wait_until(lock, deadline, [&] { return has_result(); });
+                              receiver_sleeps_.store(false, std::memory_order_relaxed);
+                              return held;
+                          });
+        if (!arrived) {
             return std::nullopt;
         }
-        return pop(lock);
+        return pop();
     }
 
 private:
-    CaseResult pop(std::unique_lock<std::mutex>& lock) {
-        std::unique_ptr<ResultRoom> room(head_);
-        head_ = head_->next;
-        if (head_ == nullptr) {
-            tail_ = nullptr;
+    static void free_list(ResultRoom* room) {
+        while (room != nullptr) {
+            delete std::exchange(room, room->next);
         }
-        lock.unlock();
+    }
+
+    // Whether a result waits. Receiver only.
+    bool look() const {
+        return batch_ != nullptr || sent_.load(std::memory_order_relaxed) != nullptr;
+    }
+    // Under the lock, after announcing the sleep: a sender that linked a result before seeing
+    // the announcement is seen here.
+    bool has_result() const {
+        return batch_ != nullptr || sent_.load(std::memory_order_seq_cst) != nullptr;
+    }
+
+    // Takes the oldest result. The stack holds the newest first: taken whole and reversed, it
+    // gives a batch in the order of sending. Receiver only.
+    CaseResult pop() {
+        if (batch_ == nullptr) {
+            ResultRoom* taken = sent_.exchange(nullptr, std::memory_order_acquire);
+            while (taken != nullptr) {
+                ResultRoom* const next = taken->next;
+                taken->next = batch_;
+                batch_ = taken;
+                taken = next;
+            }
+        }
+        std::unique_ptr<ResultRoom> room(std::exchange(batch_, batch_->next));
         return std::move(room->result);
     }
 
+    std::atomic<ResultRoom*> sent_{nullptr};
+    ResultRoom* batch_ = nullptr; // taken from sent_, oldest first
+    std::atomic<bool> receiver_sleeps_{false};
+    // A short case's result is usually a few microseconds away: the receiver waits awake for
+    // it, unless results have lately come too slowly for that to pay.
+    SpinThenSleep waiting_;
     std::mutex mutex_;
     std::condition_variable ready_;
-    ResultRoom* head_ = nullptr;
-    ResultRoom* tail_ = nullptr;
 };
 
 } // namespace test_runner

@@ -2,6 +2,7 @@
 
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/case_execution.hpp"
+#include "test_runner/run/launch_order.hpp"
 #include "test_runner/run/results_channel.hpp"
 #include "test_runner/run/run_end.hpp"
 #include "test_runner/run/run_recovery.hpp"
@@ -9,7 +10,6 @@
 #include "test_runner/run/sharding.hpp"
 
 #include <deque>
-#include <map>
 #include <memory>
 
 namespace test_runner {
@@ -50,14 +50,6 @@ std::string log_line(const CaseResult& result) {
     return line;
 }
 
-// Says which file failed, so that a log file's error is not taken for the report's.
-IoError log_file_error(std::string_view path, IoError error) {
-    error.message =
-        (path.empty() ? std::string("log file: ") : "log file `" + std::string(path) + "`: ") +
-        error.message;
-    return error;
-}
-
 bool triggers_fail_fast(const RunOptions& options, const TestOutcome& outcome) {
     return options.fail_fast && outcome.is_failure();
 }
@@ -83,6 +75,47 @@ struct RaisedPriority {
     }
 };
 
+// The cases launched and not yet received, by their position in the run's order, with the
+// threads of their own to join.
+class RunningSet {
+public:
+    explicit RunningSet(const std::vector<NumberedCase>& cases)
+        : position_of_id_(cases.size()), running_(cases.size(), false), threads_(cases.size()),
+          pooled_(cases.size()) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            position_of_id_[cases[i].case_id] = i;
+        }
+    }
+    void add(std::size_t position, std::optional<platform::Thread> thread,
+             std::optional<std::size_t> pooled) {
+        running_[position] = true;
+        threads_[position] = std::move(thread);
+        pooled_[position] = pooled;
+    }
+    std::optional<std::size_t> pooled_worker(std::size_t position) const {
+        return pooled_[position];
+    }
+    std::optional<std::size_t> position_of(std::uint64_t case_id) const {
+        if (case_id >= position_of_id_.size() || !running_[position_of_id_[case_id]]) {
+            return std::nullopt;
+        }
+        return position_of_id_[case_id];
+    }
+    bool has_case(std::uint64_t case_id) const { return position_of(case_id).has_value(); }
+    // Joins the case's own thread, if it has one; true when that thread ended by a panic.
+    bool remove(std::size_t position) {
+        running_[position] = false;
+        std::optional<platform::Thread> thread = std::exchange(threads_[position], std::nullopt);
+        return thread ? thread->join() : false;
+    }
+
+private:
+    std::vector<std::size_t> position_of_id_;
+    std::vector<bool> running_;
+    std::vector<std::optional<platform::Thread>> threads_;
+    std::vector<std::optional<std::size_t>> pooled_; // the pool's thread that runs it
+};
+
 struct TimeoutEntry {
     std::uint64_t case_id;
     TestDescriptor descriptor;
@@ -96,14 +129,20 @@ public:
         : options_(options), reporter_(reporter), summary_(summary), settings_(settings),
           force_ignore_(force_ignore), launch_{options.no_capture, options.timing,
                                                settings.stack_size},
-          results_(std::make_shared<ResultsChannel>()) {}
+          results_(std::make_shared<ResultsChannel>()) {
+        if (settings.reuse_threads) {
+            pool_ = std::make_unique<WorkerPool>(settings.stack_size);
+        }
+    }
 
     std::expected<void, RunError> one_worker(const std::vector<NumberedCase>& cases) {
         for (const NumberedCase& c : cases) {
             if (auto started = reporter_.case_started(c.descriptor); !started) {
                 return std::unexpected(started.error());
             }
-            auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_);
+            std::optional<std::size_t> pooled;
+            auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_,
+                                      pool_.get(), &pooled);
             if (!worker) {
                 return std::unexpected(worker.error());
             }
@@ -111,6 +150,9 @@ public:
             // first gives the same result with one wake-up of this thread instead of two.
             const bool panicked = *worker ? (*worker)->join() : false;
             CaseResult result = results_->receive();
+            if (pooled) {
+                pool_->release(*pooled);
+            }
             if (auto recorded = finish(std::move(result), panicked); !recorded) {
                 return std::unexpected(recorded.error());
             } else if (*recorded) {
@@ -121,23 +163,29 @@ public:
     }
 
     std::expected<void, RunError> several_workers(const std::vector<NumberedCase>& cases) {
-        std::size_t next = 0;
+        LaunchOrder order(cases, settings_.parallel, force_ignore_);
         std::uint64_t pending = 0;
-        std::map<std::uint64_t, std::optional<platform::Thread>> running;
+        // Per position: whether the case runs, and its own thread when it has one.
+        RunningSet running(cases);
         std::deque<TimeoutEntry> timeouts;
-        while (pending > 0 || next < cases.size()) {
-            while (pending < settings_.worker_count && next < cases.size()) {
-                const NumberedCase& c = cases[next++];
+        while (pending > 0 || order.waiting()) {
+            while (pending < settings_.worker_count) {
+                const std::optional<std::size_t> position = order.next();
+                if (!position) {
+                    break;
+                }
+                const NumberedCase& c = cases[*position];
                 const Clock::time_point deadline = Clock::now() + settings_.long_running_after;
                 if (auto started = reporter_.case_started(c.descriptor); !started) {
                     return std::unexpected(started.error());
                 }
-                auto worker =
-                    launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_);
+                std::optional<std::size_t> pooled;
+                auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_,
+                                          pool_.get(), &pooled);
                 if (!worker) {
                     return std::unexpected(worker.error());
                 }
-                running.emplace(c.case_id, std::move(*worker));
+                running.add(*position, std::move(*worker), pooled);
                 timeouts.push_back({c.case_id, c.descriptor, deadline});
                 ++pending;
             }
@@ -146,11 +194,12 @@ public:
                 return std::unexpected(result.error());
             }
             bool panicked = false;
-            if (const auto found = running.find(result->case_id); found != running.end()) {
-                if (found->second) {
-                    panicked = found->second->join();
+            if (const auto position = running.position_of(result->case_id)) {
+                if (const auto pooled = running.pooled_worker(*position)) {
+                    pool_->release(*pooled);
                 }
-                running.erase(found);
+                panicked = running.remove(*position);
+                order.finished(*position);
             }
             --pending;
             if (auto recorded = finish(std::move(*result), panicked); !recorded) {
@@ -165,16 +214,15 @@ public:
     }
 
 private:
-    std::expected<CaseResult, RunError>
-    wait_for_result(const std::map<std::uint64_t, std::optional<platform::Thread>>& running,
-                    std::deque<TimeoutEntry>& timeouts) {
+    std::expected<CaseResult, RunError> wait_for_result(const RunningSet& running,
+                                                        std::deque<TimeoutEntry>& timeouts) {
         while (!timeouts.empty()) {
             std::optional<CaseResult> result = results_->receive_until(timeouts.front().deadline);
             const Clock::time_point now = Clock::now();
             while (!timeouts.empty() && timeouts.front().deadline <= now) {
                 const TimeoutEntry entry = timeouts.front();
                 timeouts.pop_front();
-                if (running.contains(entry.case_id)) {
+                if (running.has_case(entry.case_id)) {
                     if (auto reported = reporter_.case_timeout(entry.descriptor); !reported) {
                         return std::unexpected(reported.error());
                     }
@@ -204,6 +252,9 @@ private:
     bool force_ignore_;
     LaunchSettings launch_;
     std::shared_ptr<ResultsChannel> results_;
+    // Declared last, so that it ends first: its idle threads are joined before the channel
+    // that their cases sent on is let go.
+    std::unique_ptr<WorkerPool> pool_;
 };
 
 } // namespace
@@ -211,7 +262,7 @@ private:
 IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult result) {
     if (summary.log_file) {
         if (auto written = summary.log_file->write(log_line(result)); !written) {
-            return std::unexpected(log_file_error({}, written.error()));
+            return std::unexpected(log_file_error(summary.log_file_path, written.error()));
         }
     }
     if (auto reported = reporter.case_finished(result.descriptor, result.outcome, result.exec_time,
@@ -254,6 +305,7 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
             return std::unexpected(log_file_error(*options.logfile, file.error()));
         }
         summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
+        summary.log_file_path = *options.logfile;
     }
     summary.show_output = options.show_output;
     RunRecovery* const recovery =

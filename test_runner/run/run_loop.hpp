@@ -7,6 +7,7 @@
 #include "test_runner/records/run_summary.hpp"
 #include "test_runner/records/test_descriptor.hpp"
 #include "test_runner/records/test_outcome.hpp"
+#include "test_runner/run/launch_order.hpp"
 #include "test_runner/run/runner_stop.hpp"
 
 #include <chrono>
@@ -29,6 +30,10 @@ struct RunSettings {
     std::size_t stack_size = 2 * 1024 * 1024;
     // The engine's shard of the selection to run; the cases of other shards are filtered out.
     std::optional<options::ShardSelection> shard;
+    // Which cases may run at the same time.
+    Parallelism parallel = Parallelism::All;
+    // Cases run one after another on a few shared threads instead of a thread each.
+    bool reuse_threads = false;
     // In a child that a crash supervisor started: how to continue what earlier children ran.
     RunRecovery* recovery = nullptr;
 };

@@ -49,6 +49,24 @@ TEST(OutputErrors, FullDeviceEndsTheRunWithAnError) {
     expect_one_error_line(run.err, "", "No space left on device");
 }
 
+// A log file that cannot be written is named in the error, as it is when it cannot be opened.
+TEST(OutputErrors, LogFileWriteErrorsNameTheFile) {
+    const std::string warning = "warning: `--logfile` is deprecated";
+    const auto run = e2e::run_suite(suite, {"--logfile", "/dev/full", "--test-threads", "1"});
+    EXPECT_EQ(run.status, 101);
+    EXPECT_EQ(run.err, warning + "error: io error when running tests: log file `/dev/full`: No "
+                                 "space left on device (os error 28)\n");
+    const auto listed = e2e::run_suite(suite, {"--logfile", "/dev/full", "--list"});
+    EXPECT_EQ(listed.status, 101);
+    EXPECT_EQ(listed.err, warning + "error: io error when listing tests: log file `/dev/full`: "
+                                    "No space left on device (os error 28)\n");
+    const auto missing = e2e::run_suite(suite, {"--logfile", "/nonexistent/log", "--list"});
+    EXPECT_EQ(missing.status, 101);
+    EXPECT_EQ(missing.err, warning + "error: io error when listing tests: log file "
+                                     "`/nonexistent/log`: No such file or directory (os error "
+                                     "2)\n");
+}
+
 TEST(OutputErrors, FullDeviceEndsTheListingWithAnError) {
     const auto run = run_with_stdout({"--list"}, e2e::StdoutMode::File, "/dev/full");
     EXPECT_EQ(run.status, 101);

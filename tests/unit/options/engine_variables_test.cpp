@@ -67,10 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The count is checked before the index.
         ShardCase{{{"TEST_TOTAL_SHARDS", "x"}, {"TEST_SHARD_INDEX", "y"}},
                   std::unexpected("TEST_TOTAL_SHARDS is `x`, should be a positive integer")},
+        ShardCase{{{"TEST_TOTAL_SHARDS", "18446744073709551616"}, {"TEST_SHARD_INDEX", "0"}},
+                  std::unexpected(
+                      "TEST_TOTAL_SHARDS is `18446744073709551616`, should be a positive integer")},
+        // Bytes that are not UTF-8 are never taken for an unset variable.
         ShardCase{
-            {{"TEST_TOTAL_SHARDS", "18446744073709551616"}, {"TEST_SHARD_INDEX", "0"}},
-            std::unexpected(
-                "TEST_TOTAL_SHARDS is `18446744073709551616`, should be a positive integer")}));
+            {{"TEST_TOTAL_SHARDS", "3\xff"}, {"TEST_SHARD_INDEX", "0\xff"}},
+            std::unexpected("TEST_TOTAL_SHARDS is `3\xEF\xBF\xBD`, which is not valid UTF-8")},
+        ShardCase{{{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "\xc3"}},
+                  std::unexpected("TEST_SHARD_INDEX is `\xEF\xBF\xBD`, which is not valid UTF-8")},
+        ShardCase{
+            {{"TEST_TOTAL_SHARDS", "\xff"}},
+            std::unexpected("TEST_TOTAL_SHARDS is `\xEF\xBF\xBD`, which is not valid UTF-8")}));
 
 TEST(EngineVariables, FilesAreTakenAsGiven) {
     const auto read = read_engine_variables(lookup_in({{"TEST_SHARD_STATUS_FILE", "status"},
@@ -83,6 +91,19 @@ TEST(EngineVariables, FilesAreTakenAsGiven) {
     EXPECT_EQ(read->xml_output_file, "out dir/test.xml");
     EXPECT_EQ(read->premature_exit_file, "exit");
     EXPECT_EQ(read->timeline_file, "run.svg");
+}
+
+// POSIX paths are bytes: a path variable that is not UTF-8 is taken as it is.
+TEST(EngineVariables, PathsThatAreNotTextAreTakenAsTheyAre) {
+    const auto read = read_engine_variables(lookup_in({{"TEST_SHARD_STATUS_FILE", "s\xff"},
+                                                       {"XML_OUTPUT_FILE", "/tmp/r\xff.xml"},
+                                                       {"TEST_PREMATURE_EXIT_FILE", "e\xfe"},
+                                                       {"TEST_RUNNER_TIMELINE", "t\xc3.svg"}}));
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->shard_status_file, "s\xff");
+    EXPECT_EQ(read->xml_output_file, "/tmp/r\xff.xml");
+    EXPECT_EQ(read->premature_exit_file, "e\xfe");
+    EXPECT_EQ(read->timeline_file, "t\xc3.svg");
 }
 
 TEST(EngineVariables, NothingWhenUnset) {
@@ -105,6 +126,21 @@ TEST(EngineFilter, IsTheOneFilterOnlyWithoutCommandLineFilters) {
     RunOptions unset;
     apply_engine_filter(lookup_in({}), unset);
     EXPECT_TRUE(unset.filters.empty());
+}
+
+TEST(EngineFilter, ThatIsNotTextIsAnErrorNamingIt) {
+    RunOptions none;
+    const auto applied =
+        apply_engine_filter(lookup_in({{"TESTBRIDGE_TEST_ONLY", "ro\xffund"}}), none);
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(applied.error(),
+              "TESTBRIDGE_TEST_ONLY is `ro\xEF\xBF\xBDund`, which is not valid UTF-8");
+    EXPECT_TRUE(none.filters.empty());
+
+    // Command-line filters win without the variable being read.
+    RunOptions given;
+    given.filters = {"redacts"};
+    EXPECT_TRUE(apply_engine_filter(lookup_in({{"TESTBRIDGE_TEST_ONLY", "\xff"}}), given));
 }
 
 } // namespace

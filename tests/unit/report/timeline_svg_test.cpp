@@ -67,6 +67,25 @@ TEST(TimelineSvg, OneBarPerCaseInItsRowAndColour) {
               std::string::npos);
 }
 
+TEST(TimelineSvg, MarkedCasesAreOutlinedAndTheLegendNamesTheirMarks) {
+    Timeline t = two_workers();
+    EXPECT_EQ(timeline_svg(t).find("stroke=\"#000000\" stroke-"), std::string::npos);
+    t.bars[0].overlap = test_runner::Overlap::Exclusive;
+    t.bars[1].overlap = test_runner::Overlap::Serial;
+    const std::string svg = timeline_svg(t);
+    EXPECT_NE(group_of(svg, "a_long_passing_case")
+                  .find("fill=\"#43a047\" stroke=\"#000000\" stroke-width=\"2\"/>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<title>a_long_passing_case (passed, 60ms, runs alone)</title>"),
+              std::string::npos);
+    EXPECT_NE(group_of(svg, "fails").find("stroke=\"#000000\" stroke-dasharray=\"3 2\"/>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<title>fails (failed, 10ms, serial)</title>"), std::string::npos);
+    EXPECT_NE(svg.find(">serial</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">runs alone</text>"), std::string::npos);
+    EXPECT_EQ(group_of(svg, "skipped").find("stroke"), std::string::npos);
+}
+
 TEST(TimelineSvg, TooltipsGiveNameOutcomeAndTime) {
     const std::string svg = timeline_svg(two_workers());
     EXPECT_NE(svg.find("<title>a_long_passing_case (passed, 60ms)</title>"), std::string::npos);

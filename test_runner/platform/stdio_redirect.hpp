@@ -1,0 +1,25 @@
+#pragma once
+
+// Kept apart from platform.hpp: the sources that stand in for the C library's writing calls
+// must not see <stdio.h>'s declarations of the names they define, and this header includes
+// nothing that brings it in.
+
+#include <cstddef>
+
+namespace test_runner::platform {
+
+// Where a thread's C stdio output to stdout and stderr goes instead of the streams: printf and
+// its kin, puts, putchar, fputs, fputc, putc, fwrite and perror (docs/threads.md).
+struct StdioRedirect {
+    // The calling thread's target, or null when its output goes to the streams.
+    void* (*target)();
+    // Appends bytes to a target that `target` returned on the calling thread.
+    void (*append)(void* target, const char* bytes, std::size_t count);
+};
+
+// Installed once, before cases run; the redirect lives for the rest of the process. Output of
+// threads without a target goes to the streams, and stdout is flushed after each call, so that
+// it keeps its place among the runner's own unbuffered writes.
+void redirect_stdio(const StdioRedirect* redirect);
+
+} // namespace test_runner::platform
