@@ -354,7 +354,15 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
     std::expected<void, RunError> ran;
     if (recovery != nullptr) {
         // One of these ended the process without a trace: alone, the next one to do so is known.
-        ran = run.one_worker(recovery->take_suspects(cases));
+        std::vector<NumberedCase> suspects = recovery->take_suspects(cases);
+        // The run loop numbers what it runs from 0: what earlier children ran is gone.
+        for (std::size_t i = 0; i < suspects.size(); ++i) {
+            suspects[i].case_id = i;
+        }
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            cases[i].case_id = i;
+        }
+        ran = run.one_worker(suspects);
         if (!ran) {
             return std::unexpected(ran.error());
         }

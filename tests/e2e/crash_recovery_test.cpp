@@ -250,8 +250,6 @@ const std::string one_worker_stderr =
     "---- c05_terminate stdout ----\n"
     "c05 before terminate\n"
     "other tests still running: none\n"
-    "terminate called after throwing an instance of 'std::runtime_error'\n"
-    "  what():  escaped a noexcept function\n"
     "error: test 'd01_exit' ended the process with exit(0) before the run finished\n"
     "error: test 'd02_quick_exit' ended the process with quick_exit(0) before the run finished\n"
     "error: test 'd03_underscore_exit' ended the process with _exit(3) before the run finished\n"
