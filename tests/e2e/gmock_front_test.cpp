@@ -135,9 +135,14 @@ TEST(GmockFront, EveryMatcherFailureInGoogleTestsWording) {
 
 TEST(GmockFront, PassingCasesPassInParallel) {
     const auto run = e2e::run_suite("fixture_gmock_checks", {"Passes", "TakesTheFailures"});
-    EXPECT_EQ(run.out, "\nrunning 2 tests\n"
-                       "test Matchers::Passes ... ok\n"
-                       "test Spi::TakesTheFailuresItExpects ... ok\n"
+    // The two cases run at once, so their lines come in either order.
+    std::string out = run.out;
+    const std::string first = "test Matchers::Passes ... ok\n";
+    const std::string second = "test Spi::TakesTheFailuresItExpects ... ok\n";
+    if (const auto at = out.find(second + first); at != std::string::npos) {
+        out.replace(at, second.size() + first.size(), first + second);
+    }
+    EXPECT_EQ(out, "\nrunning 2 tests\n" + first + second +
                        "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 4 filtered "
                        "out; finished in <T>s\n\n");
     EXPECT_EQ(run.status, 0);
