@@ -1,3 +1,9 @@
+// GCC 12 warns of an uninitialised std::function inside std::regex's own automaton when
+// optimising with the sanitizers: a false positive in the library, not in this file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "test_runner/gmock/matchers_text.hpp"
 
 #include <algorithm>
