@@ -5,20 +5,22 @@
 #include "test_runner/report/junit_reporter.hpp"
 #include "test_runner/report/listing.hpp"
 #include "test_runner/report/pretty_reporter.hpp"
+#include "test_runner/report/status_line_reporter.hpp"
 #include "test_runner/report/terse_reporter.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
-#include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/crash_report.hpp"
+#include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/thread_identity.hpp"
-#include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/thread_inheritance.hpp"
+#include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
+#include "test_runner/terminal/line_control.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
 
 #include <memory>
@@ -70,6 +72,23 @@ std::unique_ptr<Reporter> run_reporter(const RunOptions& options, TerminalOutput
                                                     options.timing);
 }
 
+// The run's reporter for standard output, with a live status line under it on a terminal.
+std::unique_ptr<Reporter> console_reporter(const RunOptions& options, TerminalOutput& out,
+                                           bool use_color, bool is_multithreaded) {
+    const auto control = terminal::choose_line_control(options);
+    if (!control) {
+        return run_reporter(options, out, use_color, is_multithreaded);
+    }
+    report::StatusLineTerminal status_terminal{
+        control->columns, [control = *control](unsigned column, unsigned width) {
+            return control.erase(column, width);
+        }};
+    return std::make_unique<report::StatusLineReporter>(
+        out, std::move(status_terminal), [&](TerminalOutput& tracked) {
+            return run_reporter(options, tracked, use_color, is_multithreaded);
+        });
+}
+
 int list(const RunOptions& options, Registry registry) {
     // Listings never colour.
     const std::unique_ptr<TerminalOutput> out = terminal::make_plain_output();
@@ -107,7 +126,7 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     const std::unique_ptr<TerminalOutput> out =
         may_colour ? terminal::make_terminal_output() : terminal::make_plain_output();
     const std::unique_ptr<Reporter> reporter =
-        files->wrap(run_reporter(options, *out, colour, *workers > 1));
+        files->wrap(console_reporter(options, *out, colour, *workers > 1));
 
     RunSettings settings;
     settings.worker_count = *workers;

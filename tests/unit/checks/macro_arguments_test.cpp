@@ -51,7 +51,7 @@ TEST(MacroArgument, FindsBracedLists) {
     static_assert(!has_braced_argument("s, \"{\""));
 }
 
-#define TR_TEST_TWICE(x) ((x) * 2)
+#define TR_TEST_TWICE(x) ((x)*2)
 
 // The texts in a failure report are the call's own spelling, macros unexpanded.
 TEST(MacroArgument, ThrowsReportShowsTheArgumentsAsWritten) {
