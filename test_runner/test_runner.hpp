@@ -20,5 +20,6 @@
 #include "test_runner/run/fixture_cases.hpp" // TR_TEST_F
 #include "test_runner/run/panic.hpp"         // panic, panic_any
 #include "test_runner/run/registration.hpp" // TR_TEST, TR_TEST_IGNORED, TR_GROUP, run_main, TR_MAIN
+#include "test_runner/run/table_cases.hpp"  // TR_TEST_TABLE, TR_TEST_TABLE_F
 
 #endif
