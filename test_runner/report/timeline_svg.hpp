@@ -33,7 +33,10 @@ std::string_view outcome_word(BarOutcome outcome);
 
 // One self-contained SVG document: a row per worker slot, a bar per case coloured by outcome
 // with its name and time as tooltip (and on the bar when it fits), a time axis and the caption.
-// Every text is escaped; invalid UTF-8 shows as U+FFFD.
+// Every bar is at least a few pixels wide, and failures and ignored cases are drawn over
+// passes. Beside the plot, when cases failed, a list of them with their times, each entry a
+// link to its bar (which the link outlines). Every text is escaped; invalid UTF-8 shows as
+// U+FFFD.
 std::string timeline_svg(const Timeline& timeline);
 
 } // namespace test_runner::report
