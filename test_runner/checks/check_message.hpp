@@ -4,7 +4,7 @@
 // texts (and single characters) as they are, a null C string as nullptr, every other value
 // as debug_text shows it. TR_ASSERT_EQ(parse(row.text), row.want, "row ", i) adds "row 3".
 
-#include "test_runner/checks/values.hpp"
+#include "test_runner/values/debug_text.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "test_runner/checks/checks.hpp"
 
-#include "test_runner/run/debug_text.hpp"
+#include "test_runner/values/quoted.hpp"
 
 #include <cxxabi.h>
 #include <exception>

@@ -11,7 +11,7 @@
 #include "test_runner/checks/comparisons.hpp"
 #include "test_runner/checks/exceptions.hpp"
 #include "test_runner/checks/macro_arguments.hpp"
-#include "test_runner/checks/values.hpp"
+#include "test_runner/values/debug_text.hpp"
 #include "test_runner/run/panic.hpp"
 
 #include <expected>

@@ -3,7 +3,7 @@
 // The comparisons behind the checks, usable on their own: whether a relation holds between two
 // values, and both sides' texts when it does not.
 
-#include "test_runner/checks/values.hpp"
+#include "test_runner/values/debug_text.hpp"
 
 #include <optional>
 #include <string>

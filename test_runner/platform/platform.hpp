@@ -3,6 +3,7 @@
 // Every operating-system call of the runner sits behind this header; one POSIX and one
 // Windows source implement it, and no other file includes a system header.
 
+#include "test_runner/records/byte_sink.hpp"
 #include "test_runner/records/io_error.hpp"
 
 #include <cstddef>
@@ -153,7 +154,7 @@ void set_thread_inheritance_source(ThreadInheritanceSource source);
 // --- files --------------------------------------------------------------------------------
 
 // A file opened for writing (created or truncated), written without a buffer.
-class OutputFile {
+class OutputFile final : public ByteSink {
 public:
     static std::expected<OutputFile, IoError> create(const std::string& path);
 
@@ -161,9 +162,9 @@ public:
     OutputFile& operator=(OutputFile&& other) noexcept;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
+    ~OutputFile() override;
 
-    IoResult write(std::string_view bytes);
+    IoResult write(std::string_view bytes) override;
 
 private:
     explicit OutputFile(std::intptr_t handle) : handle_(handle) {}

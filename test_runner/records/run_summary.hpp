@@ -1,10 +1,11 @@
 #pragma once
 
-#include "test_runner/platform/platform.hpp"
+#include "test_runner/records/byte_sink.hpp"
 #include "test_runner/records/durations.hpp"
 #include "test_runner/records/test_descriptor.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ struct CaseOutput {
 
 // The runner's state for the final report. Owned and changed by the runner's thread only.
 struct RunSummary {
-    std::optional<platform::OutputFile> log_file;
+    std::unique_ptr<ByteSink> log_file; // when the options name one
     std::uint64_t total = 0;
     std::uint64_t passed = 0;
     std::uint64_t failed = 0;
@@ -38,7 +39,7 @@ struct RunSummary {
 
 // The counters of one listing. Owned by the runner's thread only.
 struct ListingSummary {
-    std::optional<platform::OutputFile> log_file;
+    std::unique_ptr<ByteSink> log_file; // when the options name one
     std::uint64_t tests = 0;
     std::uint64_t benchmarks = 0;
     std::uint64_t ignored = 0;

@@ -1,7 +1,7 @@
 #include "test_runner/report/json_encoding.hpp"
 
 #include "test_runner/records/byte_scan.hpp"
-#include "test_runner/records/large_buffer.hpp"
+#include "test_runner/platform/large_buffer.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>

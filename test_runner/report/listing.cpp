@@ -3,6 +3,7 @@
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/records/run_summary.hpp"
 
+#include <memory>
 #include <string>
 
 namespace test_runner::report {
@@ -17,7 +18,7 @@ IoResult list_cases(const RunOptions& options, std::span<const TestDescriptor> s
         if (!file) {
             return std::unexpected(std::move(file.error()));
         }
-        summary.log_file.emplace(std::move(*file));
+        summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
     }
     if (auto r = reporter.discovery_started(); !r) {
         return r;

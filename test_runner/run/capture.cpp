@@ -1,5 +1,5 @@
 #include "test_runner/run/capture.hpp"
-#include "test_runner/records/large_buffer.hpp"
+#include "test_runner/platform/large_buffer.hpp"
 
 #include "test_runner/platform/platform.hpp"
 

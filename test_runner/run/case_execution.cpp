@@ -3,7 +3,7 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_skip.hpp"
 #include "test_runner/run/crash_report.hpp"
-#include "test_runner/run/debug_text.hpp"
+#include "test_runner/values/quoted.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/panic.hpp"
 #include "test_runner/run/thread_identity.hpp"

@@ -252,7 +252,7 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         if (!file) {
             return std::unexpected(log_file_error(*options.logfile, file.error()));
         }
-        summary.log_file = std::move(*file);
+        summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
     }
     summary.show_output = options.show_output;
     const Clock::time_point start = Clock::now();

@@ -1,6 +1,6 @@
 #include "crates/service/src/secret_store_error.hpp"
 
-#include "test_runner/unicode/grapheme_extend.hpp"
+#include "crates/text/src/unicode/grapheme_extend.hpp"
 
 #include <cstddef>
 
@@ -66,7 +66,7 @@ bool needs_code_point_escape(char32_t c) noexcept {
     return c < 0x20 || in(c, 0x7F, 0x9F) || c == 0xAD || c == 0x61C || c == 0x180E ||
            in(c, 0x200B, 0x200F) || in(c, 0x2028, 0x202E) || in(c, 0x2060, 0x206F) || c == 0xFEFF ||
            in(c, 0xFFF9, 0xFFFB) || in(c, 0xFFFE, 0xFFFF) || in(c, 0xE0000, 0xE007F) ||
-           test_runner::unicode::is_grapheme_extend(c);
+           ::text::unicode::is_grapheme_extend(c);
 }
 
 void append_code_point_escape(std::string& out, char32_t c) {

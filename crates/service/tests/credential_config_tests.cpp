@@ -6,7 +6,7 @@
 #include "crates/service/src/secret_store_error.hpp"
 #include "crates/service/src/security/encrypted_fallback_store.hpp"
 #include "crates/service/src/security/redaction.hpp"
-#include "test_runner/run/checks.hpp"
+#include "test_runner/checks/checks.hpp"
 #include "test_runner/run/registration.hpp"
 
 #include <map>

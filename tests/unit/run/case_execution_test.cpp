@@ -1,6 +1,6 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
-#include "test_runner/run/checks.hpp"
+#include "test_runner/checks/checks.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/thread_identity.hpp"
 

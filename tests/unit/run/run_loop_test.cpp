@@ -1,5 +1,5 @@
 #include "test_runner/run/capture.hpp"
-#include "test_runner/run/checks.hpp"
+#include "test_runner/checks/checks.hpp"
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/worker_count.hpp"
 

@@ -1,7 +1,7 @@
 #include "test_runner/run/thread_inheritance.hpp"
 
 #include "test_runner/run/capture.hpp"
-#include "test_runner/run/checks.hpp"
+#include "test_runner/checks/checks.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 #include "crates/service/src/security/redaction.hpp"
 
-#include "test_runner/records/utf8.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,44 @@ namespace {
 
 using service::security::redact_field;
 using service::security::redact_secret;
+
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF), written here
+// on its own so that the product's tables need nothing but the product.
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b0 < 0x80) {
+            length = 1;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            low = b0 == 0xE0 ? 0xA0 : 0x80;
+            high = b0 == 0xED ? 0x9F : 0xBF;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            low = b0 == 0xF0 ? 0x90 : 0x80;
+            high = b0 == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
 
 struct Case {
     std::string_view value;
@@ -69,7 +105,7 @@ TEST(RedactSecret, NonAsciiCutsMoveToCharacterBoundaries) {
     for (const Case& c : cases) {
         const std::string redacted = redact_secret(c.value);
         EXPECT_EQ(redacted, c.redacted) << c.value;
-        EXPECT_TRUE(test_runner::is_valid_utf8(redacted)) << c.value;
+        EXPECT_TRUE(is_valid_utf8(redacted)) << c.value;
     }
 }
 
@@ -91,7 +127,7 @@ TEST(RedactSecret, NeverShowsMoreThanThreeBytesAtEitherEnd) {
                 EXPECT_LE(redacted.size() - stars - 3, 3u) << value;
                 EXPECT_TRUE(value.starts_with(redacted.substr(0, stars))) << value;
                 EXPECT_TRUE(value.ends_with(redacted.substr(stars + 3))) << value;
-                EXPECT_TRUE(test_runner::is_valid_utf8(redacted)) << value;
+                EXPECT_TRUE(is_valid_utf8(redacted)) << value;
             }
         }
     }

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace test_runner::unicode {
+namespace text::unicode {
 
 struct CodePointRange {
     char32_t first;
@@ -23,4 +23,4 @@ std::span<const CodePointRange> grapheme_extend_ranges();
 // The Unicode version the table was generated from.
 std::string_view grapheme_extend_version();
 
-} // namespace test_runner::unicode
+} // namespace text::unicode

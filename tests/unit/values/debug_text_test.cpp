@@ -1,5 +1,5 @@
 #include "test_runner/checks/comparisons.hpp"
-#include "test_runner/checks/values.hpp"
+#include "test_runner/values/debug_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "test_runner/checks/values.hpp"
+#include "test_runner/values/debug_text.hpp"
 
 #include "test_runner/records/utf8.hpp"
 

@@ -1,8 +1,8 @@
-#include "test_runner/unicode/grapheme_extend.hpp"
+#include "crates/text/src/unicode/grapheme_extend.hpp"
 
 #include <algorithm>
 
-namespace test_runner::unicode {
+namespace text::unicode {
 
 bool is_grapheme_extend(char32_t c) {
     const auto ranges = grapheme_extend_ranges();
@@ -13,4 +13,4 @@ bool is_grapheme_extend(char32_t c) {
     return found != ranges.end() && found->first <= c;
 }
 
-} // namespace test_runner::unicode
+} // namespace text::unicode

@@ -1,7 +1,7 @@
-#include "test_runner/run/debug_text.hpp"
+#include "test_runner/values/quoted.hpp"
 
+#include "crates/text/src/unicode/grapheme_extend.hpp"
 #include "test_runner/records/utf8.hpp"
-#include "test_runner/unicode/grapheme_extend.hpp"
 
 namespace test_runner {
 
@@ -68,7 +68,7 @@ std::string quoted(std::string_view text) {
             break;
         default:
             // A combining mark would attach itself to the quote or escape before it.
-            if (c < 0x20 || (c >= 0x7F && c < 0xA0) || unicode::is_grapheme_extend(c)) {
+            if (c < 0x20 || (c >= 0x7F && c < 0xA0) || ::text::unicode::is_grapheme_extend(c)) {
                 out += "\\u{";
                 append_hex(out, c);
                 out += '}';

@@ -4,8 +4,8 @@
 
 #include "crates/service/src/secret_store_error.hpp"
 #include "test_runner/records/utf8.hpp"
-#include "test_runner/run/debug_text.hpp"
-#include "test_runner/unicode/grapheme_extend.hpp"
+#include "test_runner/values/quoted.hpp"
+#include "crates/text/src/unicode/grapheme_extend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 
 namespace {
 
-using test_runner::unicode::CodePointRange;
-using test_runner::unicode::is_grapheme_extend;
+using text::unicode::CodePointRange;
+using text::unicode::is_grapheme_extend;
 
 constexpr CodePointRange database_ranges[] = {
-#include "tests/unit/unicode/grapheme_extend_ranges.inc"
+#include "tests/unit/text/grapheme_extend_ranges.inc"
 };
 
 std::string utf8(char32_t c) {
@@ -48,13 +48,13 @@ bool service_format_character(char32_t c) {
 }
 
 TEST(GraphemeExtend, TableMatchesTheDatabaseRanges) {
-    const auto table = test_runner::unicode::grapheme_extend_ranges();
+    const auto table = text::unicode::grapheme_extend_ranges();
     ASSERT_EQ(table.size(), std::size(database_ranges));
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].first, database_ranges[i].first) << i;
         EXPECT_EQ(table[i].last, database_ranges[i].last) << i;
     }
-    EXPECT_EQ(test_runner::unicode::grapheme_extend_version(), "15.0.0");
+    EXPECT_EQ(text::unicode::grapheme_extend_version(), "15.0.0");
 }
 
 TEST(GraphemeExtend, RangeEndsAreMarksAndTheirNeighboursAreNot) {
