@@ -48,13 +48,13 @@ case "$output" in
   "before the failure
 
 thread 'prints_and_fails' ("*") panicked at tests/fixtures/fixture_suite.cpp:"*":
-assertion failed: false") ;;
+assertion failed: false"*) ;; # the backtrace note follows the process's first report
   *) echo "FAIL: the output lost its line breaks: [$output]"; failures=$((failures + 1)) ;;
 esac
 report=$(xmllint --xpath "string(//testcase[@name='prints_and_fails']/failure)" "$work/merged.xml")
 case "$report" in
   "thread 'prints_and_fails' ("*") panicked at tests/fixtures/fixture_suite.cpp:"*":
-assertion failed: false") ;;
+assertion failed: false"*) ;;
   *) echo "FAIL: the failure's text is not the report on its lines: [$report]"; failures=$((failures + 1)) ;;
 esac
 [ "$failures" -eq 0 ] && echo "merged report file: ok"
