@@ -2,10 +2,12 @@
 
 #include "test_runner/gtest/case_state.hpp"
 #include "test_runner/run/case_skip.hpp"
+#include "test_runner/test_runner.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 
 namespace testing {
@@ -59,7 +61,7 @@ void Failure::operator=(const Message& message) const {
         text += user;
     }
     text += trace_text();
-    const test_runner::PanicLocation where{file_, line_, column_};
+    const test_runner::PanicLocation where{where_.file, where_.line, where_.column};
     note_failure(kind_ == FailureKind::Fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
     // swallows the unwinding cannot make the case pass.
@@ -145,6 +147,33 @@ AssertionResult cmp_str_eq(const char* le, const char* re, const char* left, con
 
 AssertionResult cmp_str_ne(const char* le, const char* re, const char* left, const char* right) {
     if (!same_text(left, right, false)) {
+        return AssertionSuccess();
+    }
+    return AssertionFailure() << "Expected: (" << le << ") != (" << re
+                              << "), actual: " << PrintToString(left) << " vs "
+                              << PrintToString(right);
+}
+
+namespace {
+bool same_wide_text(const wchar_t* left, const wchar_t* right) {
+    if (left == nullptr || right == nullptr) {
+        return left == right;
+    }
+    return std::wcscmp(left, right) == 0;
+}
+} // namespace
+
+AssertionResult cmp_str_eq(const char* le, const char* re, const wchar_t* left,
+                           const wchar_t* right) {
+    if (same_wide_text(left, right)) {
+        return AssertionSuccess();
+    }
+    return eq_failure(le, re, PrintToString(left), PrintToString(right), false);
+}
+
+AssertionResult cmp_str_ne(const char* le, const char* re, const wchar_t* left,
+                           const wchar_t* right) {
+    if (!same_wide_text(left, right)) {
         return AssertionSuccess();
     }
     return AssertionFailure() << "Expected: (" << le << ") != (" << re
@@ -244,6 +273,42 @@ bool current_exception_is_runner_control() {
 }
 
 } // namespace detail
+
+namespace {
+// GoogleTest's wording: Value of: needle / Actual: "x" / Expected: a substring of haystack.
+AssertionResult substring_check(bool expect_found, const char* needle_expression,
+                                const char* haystack_expression, const char* needle,
+                                const char* haystack) {
+    const bool found =
+        needle != nullptr && haystack != nullptr && std::strstr(haystack, needle) != nullptr;
+    if (found == expect_found) {
+        return AssertionSuccess();
+    }
+    return AssertionFailure() << "Value of: " << needle_expression
+                              << "\n  Actual: " << PrintToString(needle)
+                              << "\nExpected: " << (expect_found ? "" : "not ") << "a substring of "
+                              << haystack_expression << "\nWhich is: " << PrintToString(haystack);
+}
+} // namespace
+
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const char* needle, const char* haystack) {
+    return substring_check(true, needle_expression, haystack_expression, needle, haystack);
+}
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const std::string& needle, const std::string& haystack) {
+    return substring_check(true, needle_expression, haystack_expression, needle.c_str(),
+                           haystack.c_str());
+}
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const char* needle, const char* haystack) {
+    return substring_check(false, needle_expression, haystack_expression, needle, haystack);
+}
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const std::string& needle, const std::string& haystack) {
+    return substring_check(false, needle_expression, haystack_expression, needle.c_str(),
+                           haystack.c_str());
+}
 
 AssertionResult FloatLE(const char* left_expression, const char* right_expression, float left,
                         float right) {

@@ -2,14 +2,14 @@
 
 // The checks of the GoogleTest front end: the result of one check, the comparisons with
 // GoogleTest's wording of their failures, and the object that reports a failed check once the
-// streamed message is complete.
+// streamed message is complete. Written in C++14: suites include this at their own standard.
 
 #include "test_runner/gtest/printing.hpp"
+#include "test_runner/gtest/source_place.hpp"
 
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -20,12 +20,11 @@ namespace testing {
 class AssertionResult {
 public:
     explicit AssertionResult(bool success) : success_(success) {}
-    template <class T>
-    requires(!std::is_convertible_v<T, AssertionResult> && !std::is_same_v<T, bool> &&
-             requires(const T& value) {
-                 static_cast<bool>(value);
-             }) explicit AssertionResult(const T& success)
-        : success_(static_cast<bool>(success)) {}
+    template <class T,
+              class = std::enable_if_t<!std::is_convertible<T, AssertionResult>::value &&
+                                       !std::is_same<T, bool>::value>,
+              class = decltype(static_cast<bool>(std::declval<const T&>()))>
+    explicit AssertionResult(const T& success) : success_(static_cast<bool>(success)) {}
 
     explicit operator bool() const { return success_; }
     AssertionResult operator!() const {
@@ -78,22 +77,21 @@ enum class FailureKind : std::uint8_t { NonFatal, Fatal, Success, Skip };
 // lets the case go on, a fatal one ends it by a panic, a skip ends it as ignored.
 class Failure {
 public:
-    Failure(FailureKind kind, const char* text,
-            std::source_location where = std::source_location::current())
-        : kind_(kind), text_(text), file_(where.file_name()), line_(where.line()),
-          column_(where.column()) {}
-    Failure(FailureKind kind, const char* text, const char* file, int line)
-        : kind_(kind), text_(text), file_(file), line_(static_cast<std::uint32_t>(line)),
-          column_(1) {}
+    Failure(FailureKind kind, const char* text, GTEST_DETAIL_CALLER_PARAMETERS)
+        : kind_(kind), text_(text), where_(GTEST_DETAIL_CALLER_VALUE) {}
+    // A failure reported at a place the suite names (ADD_FAILURE_AT).
+    static Failure at(FailureKind kind, const char* text, const char* file, int line) {
+        Failure failure(kind, text);
+        failure.where_ = SourcePlace{file, static_cast<std::uint32_t>(line), 1};
+        return failure;
+    }
 
     void operator=(const Message& message) const;
 
 private:
     FailureKind kind_;
     const char* text_;
-    const char* file_;
-    std::uint32_t line_;
-    std::uint32_t column_;
+    SourcePlace where_;
 };
 
 AssertionResult eq_failure(const char* left_expression, const char* right_expression,
@@ -121,12 +119,22 @@ template <class L, class R>
     return comparison_failure(le, re, op, PrintToString(left), PrintToString(right));
 }
 
-template <class L, class R>
+// An integer against a pointer is GoogleTest's EXPECT_EQ(NULL, pointer) or EXPECT_EQ(0,
+// pointer): the null-pointer overload below takes it.
+template <class L, class R,
+          std::enable_if_t<!(std::is_integral<L>::value && std::is_pointer<R>::value), int> = 0>
 AssertionResult cmp_eq(const char* le, const char* re, const L& left, const R& right) {
     if (left == right) {
         return AssertionSuccess();
     }
     return eq_failure_of(le, re, left, right);
+}
+template <class T>
+AssertionResult cmp_eq(const char* le, const char* re, std::nullptr_t, T* right) {
+    if (right == nullptr) {
+        return AssertionSuccess();
+    }
+    return eq_failure_of(le, re, nullptr, right);
 }
 
 #define GTEST_DETAIL_COMPARISON(name, op)                                                          \
@@ -149,6 +157,10 @@ GTEST_DETAIL_COMPARISON(cmp_ge, >=)
 
 AssertionResult cmp_str_eq(const char* le, const char* re, const char* left, const char* right);
 AssertionResult cmp_str_ne(const char* le, const char* re, const char* left, const char* right);
+AssertionResult cmp_str_eq(const char* le, const char* re, const wchar_t* left,
+                           const wchar_t* right);
+AssertionResult cmp_str_ne(const char* le, const char* re, const wchar_t* left,
+                           const wchar_t* right);
 AssertionResult cmp_str_case_eq(const char* le, const char* re, const char* left,
                                 const char* right);
 AssertionResult cmp_str_case_ne(const char* le, const char* re, const char* left,
@@ -230,11 +242,25 @@ AssertionResult predicate(const char* predicate_text,
     }
     failure << ") evaluates to false, where";
     const char* const* expression = expressions.begin();
-    ((failure << "\n" << *expression++ << " evaluates to " << PrintToString(values)), ...);
+    const int expand[] = {0,
+                          ((failure << "\n"
+                                    << *expression++ << " evaluates to " << PrintToString(values)),
+                           0)...};
+    static_cast<void>(expand);
     return failure;
 }
 
 } // namespace detail
+
+// GoogleTest's predicate formatters for texts: whether the needle is (not) in the haystack.
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const char* needle, const char* haystack);
+AssertionResult IsSubstring(const char* needle_expression, const char* haystack_expression,
+                            const std::string& needle, const std::string& haystack);
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const char* needle, const char* haystack);
+AssertionResult IsNotSubstring(const char* needle_expression, const char* haystack_expression,
+                               const std::string& needle, const std::string& haystack);
 
 // GoogleTest's predicate-formatter helpers for floating-point values.
 AssertionResult FloatLE(const char* left_expression, const char* right_expression, float left,

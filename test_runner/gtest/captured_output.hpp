@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace testing::internal {
+namespace testing {
+namespace internal {
 
 void CaptureStdout();
 void CaptureStderr();
@@ -16,4 +17,5 @@ void CaptureStderr();
 std::string GetCapturedStdout();
 std::string GetCapturedStderr();
 
-} // namespace testing::internal
+} // namespace internal
+} // namespace testing

@@ -11,6 +11,32 @@
 
 namespace testing {
 
+// Constant-initialised, so that a suite's own static initialisers may already assign them.
+constinit std::string FLAGS_gtest_filter = "*";
+constinit std::string FLAGS_gtest_output;
+constinit std::string FLAGS_gtest_color = "auto";
+constinit bool FLAGS_gtest_also_run_disabled_tests = false;
+constinit bool FLAGS_gtest_list_tests = false;
+constinit bool FLAGS_gtest_fail_fast = false;
+constinit std::int32_t FLAGS_gtest_random_seed = 0;
+constinit bool FLAGS_gtest_brief = false;
+constinit bool FLAGS_gtest_print_time = true;
+constinit bool FLAGS_gtest_shuffle = false;
+constinit bool FLAGS_gtest_break_on_failure = false;
+constinit bool FLAGS_gtest_catch_exceptions = true;
+constinit bool FLAGS_gtest_throw_on_failure = false;
+constinit bool FLAGS_gtest_print_utf8 = true;
+constinit bool FLAGS_gtest_death_test_use_fork = false;
+constinit bool FLAGS_gtest_show_internal_stack_frames = false;
+constinit bool FLAGS_gtest_install_failure_signal_handler = false;
+constinit bool FLAGS_gtest_recreate_environments_when_repeating = false;
+constinit std::int32_t FLAGS_gtest_repeat = 1;
+constinit std::int32_t FLAGS_gtest_stack_trace_depth = 100;
+constinit std::string FLAGS_gtest_death_test_style = "fast";
+constinit std::string FLAGS_gtest_stream_result_to;
+constinit std::string FLAGS_gtest_flagfile;
+constinit std::string FLAGS_gtest_internal_run_death_test;
+
 namespace {
 
 bool flag_bool(std::string_view value) {
@@ -60,6 +86,9 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
         FLAGS_gtest_list_tests = flag_bool(value);
     } else if (name == "fail_fast") {
         FLAGS_gtest_fail_fast = flag_bool(value);
+    } else if (name == "random_seed") {
+        // What UnitTest::random_seed() reports.
+        FLAGS_gtest_random_seed = flag_int(value);
     } else {
         if (name == "brief") {
             FLAGS_gtest_brief = flag_bool(value);
@@ -69,8 +98,6 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
             FLAGS_gtest_shuffle = flag_bool(value);
         } else if (name == "repeat") {
             FLAGS_gtest_repeat = flag_int(value);
-        } else if (name == "random_seed") {
-            FLAGS_gtest_random_seed = flag_int(value);
         }
         ignored += std::string(ignored.empty() ? "" : ", ") + "--gtest_" + std::string(name) +
                    (has_value ? "=" + std::string(value) : std::string());

@@ -2,32 +2,42 @@
 
 // GoogleTest's command line: InitGoogleTest takes GoogleTest's own flags out of the arguments
 // into the FLAGS_gtest_* variables, and RUN_ALL_TESTS hands the rest, with the flags this
-// runner has an equivalent of, to the runner.
+// runner has an equivalent of, to the runner. Written in C++14: suites include this at their
+// own standard.
 
 #include <cstdint>
 #include <string>
 
 namespace testing {
 
-// GoogleTest's flags that mean something here; GTEST_FLAG_SET/GTEST_FLAG_GET reach them.
-inline std::string FLAGS_gtest_filter = "*";
-inline std::string FLAGS_gtest_output;
-inline std::string FLAGS_gtest_color = "auto";
-inline bool FLAGS_gtest_also_run_disabled_tests = false;
-inline bool FLAGS_gtest_list_tests = false;
-inline bool FLAGS_gtest_fail_fast = false;
+// GoogleTest's flags that mean something here; GTEST_FLAG_SET/GTEST_FLAG_GET reach them, and
+// suites assign them in their own main before InitGoogleTest.
+extern std::string FLAGS_gtest_filter;
+extern std::string FLAGS_gtest_output;
+extern std::string FLAGS_gtest_color;
+extern bool FLAGS_gtest_also_run_disabled_tests;
+extern bool FLAGS_gtest_list_tests;
+extern bool FLAGS_gtest_fail_fast;
+// What UnitTest::random_seed() is made from.
+extern std::int32_t FLAGS_gtest_random_seed;
 // Accepted and ignored: the runner has no equivalent.
-inline bool FLAGS_gtest_brief = false;
-inline bool FLAGS_gtest_print_time = true;
-inline bool FLAGS_gtest_shuffle = false;
-inline bool FLAGS_gtest_break_on_failure = false;
-inline bool FLAGS_gtest_catch_exceptions = true;
-inline bool FLAGS_gtest_throw_on_failure = false;
-inline bool FLAGS_gtest_print_utf8 = true;
-inline std::int32_t FLAGS_gtest_repeat = 1;
-inline std::int32_t FLAGS_gtest_random_seed = 0;
-inline std::int32_t FLAGS_gtest_stack_trace_depth = 100;
-inline std::string FLAGS_gtest_death_test_style = "fast";
+extern bool FLAGS_gtest_brief;
+extern bool FLAGS_gtest_print_time;
+extern bool FLAGS_gtest_shuffle;
+extern bool FLAGS_gtest_break_on_failure;
+extern bool FLAGS_gtest_catch_exceptions;
+extern bool FLAGS_gtest_throw_on_failure;
+extern bool FLAGS_gtest_print_utf8;
+extern bool FLAGS_gtest_death_test_use_fork;
+extern bool FLAGS_gtest_show_internal_stack_frames;
+extern bool FLAGS_gtest_install_failure_signal_handler;
+extern bool FLAGS_gtest_recreate_environments_when_repeating;
+extern std::int32_t FLAGS_gtest_repeat;
+extern std::int32_t FLAGS_gtest_stack_trace_depth;
+extern std::string FLAGS_gtest_death_test_style;
+extern std::string FLAGS_gtest_stream_result_to;
+extern std::string FLAGS_gtest_flagfile;
+extern std::string FLAGS_gtest_internal_run_death_test;
 
 // Takes GoogleTest's flags (--gtest_*) out of argv; the runner's own options stay.
 void InitGoogleTest(int* argc, char** argv);

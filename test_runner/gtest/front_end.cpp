@@ -3,6 +3,7 @@
 #include "test_runner/gtest/flags.hpp"
 #include "test_runner/run/run_end.hpp"
 
+#include <chrono>
 #include <exception>
 #include <iostream>
 
@@ -100,7 +101,27 @@ bool FrontEnd::tear_down_into(const test_runner::CaptureTarget& buffer) {
     return succeeded;
 }
 
+int FrontEnd::random_seed() {
+    int seed = random_seed_.load(std::memory_order_relaxed);
+    if (seed != 0) {
+        return seed;
+    }
+    // GoogleTest's rule: the flag, or the time in milliseconds when it is 0, folded into
+    // 1..99999 so that it is easy to type back.
+    constexpr unsigned max_seed = 99999;
+    const auto raw =
+        FLAGS_gtest_random_seed != 0
+            ? static_cast<unsigned>(FLAGS_gtest_random_seed)
+            : static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+    seed = static_cast<int>((raw - 1U) % max_seed + 1);
+    int expected = 0;
+    return random_seed_.compare_exchange_strong(expected, seed) ? seed : expected;
+}
+
 int FrontEnd::run() {
+    (void)random_seed();
     for (void (*registration)() : deferred_) {
         registration();
     }

@@ -4,7 +4,7 @@
 // GoogleTest names, for --gtest_filter), the registrations that wait for RUN_ALL_TESTS, the
 // environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
 
-#include "test_runner/gtest/test_case.hpp"
+#include "test_runner/gtest/fixture_case.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -29,6 +29,8 @@ public:
 
     void set_arguments(std::vector<std::string> arguments);
     int run();
+    // GoogleTest's random seed of this run, fixed once the run starts.
+    int random_seed();
 
 private:
     bool tear_down();
@@ -43,6 +45,7 @@ private:
     std::vector<SuiteState*> set_up_suites_;
     std::vector<std::string> arguments_;
     bool has_arguments_ = false;
+    std::atomic<int> random_seed_{0};
 };
 
 FrontEnd& front_end();

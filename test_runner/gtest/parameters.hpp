@@ -3,7 +3,9 @@
 // Value-parameterised suites: TestWithParam, the generators (Values, ValuesIn, Range, Bool,
 // Combine) and the instantiations that turn each pattern and value into a case when
 // RUN_ALL_TESTS starts, so that patterns and instantiations may sit in any translation unit.
+// Written in C++14: suites include this at their own standard.
 
+#include "test_runner/gtest/printing.hpp"
 #include "test_runner/gtest/test_case.hpp"
 
 #include <cstddef>
@@ -33,7 +35,7 @@ struct PrintToStringParamName {
 
 namespace detail {
 // The parameter of the case running on this thread (a plain pointer: trivially destructible).
-template <class T> inline thread_local const T* current_param = nullptr;
+template <class T> thread_local const T* current_param = nullptr;
 } // namespace detail
 
 template <class T> class WithParamInterface {
@@ -52,9 +54,9 @@ public:
     using iterator = typename std::vector<T>::const_iterator;
 
     explicit ParamGenerator(std::vector<T> values) : values_(std::move(values)) {}
-    template <class U>
-    requires(!std::is_same_v<U, T> && std::is_constructible_v<T, const U&>)
-        ParamGenerator(const ParamGenerator<U>& other) {
+    template <class U, class = std::enable_if_t<!std::is_same<U, T>::value &&
+                                                std::is_constructible<T, const U&>::value>>
+    ParamGenerator(const ParamGenerator<U>& other) {
         for (const U& value : other) {
             values_.push_back(T(value));
         }
@@ -74,12 +76,14 @@ template <class... Ts> class ValueArray {
 public:
     explicit ValueArray(Ts... values) : values_(std::move(values)...) {}
     template <class T> operator ParamGenerator<T>() const {
-        return std::apply(
-            [](const auto&... values) { return ParamGenerator<T>(std::vector<T>{T(values)...}); },
-            values_);
+        return as<T>(std::index_sequence_for<Ts...>{});
     }
 
 private:
+    template <class T, std::size_t... I> ParamGenerator<T> as(std::index_sequence<I...>) const {
+        return ParamGenerator<T>(std::vector<T>{T(std::get<I>(values_))...});
+    }
+
     std::tuple<Ts...> values_;
 };
 
@@ -100,13 +104,16 @@ private:
         const std::tuple<std::vector<Ts>...> lists{
             as_generator<Ts>(std::get<I>(generators_)).values()...};
         std::vector<std::tuple<Ts...>> values;
-        std::size_t total = (std::size_t{1} * ... * std::get<I>(lists).size());
+        const std::size_t sizes[] = {std::get<I>(lists).size()...};
+        std::size_t total = 1;
+        for (const std::size_t size : sizes) {
+            total *= size;
+        }
         // The last generator varies fastest, as in GoogleTest.
         for (std::size_t n = 0; n < total; ++n) {
             std::size_t positions[sizeof...(Ts)];
             std::size_t rest = n;
             for (std::size_t k = sizeof...(Ts); k-- > 0;) {
-                const std::size_t sizes[] = {std::get<I>(lists).size()...};
                 positions[k] = rest % sizes[k];
                 rest /= sizes[k];
             }
@@ -176,12 +183,12 @@ public:
         return instance;
     }
 
-    bool add_pattern(const char* name, TestFactory make, std::source_location where) {
+    bool add_pattern(const char* name, TestFactory make, SourcePlace where) {
         patterns_.push_back({name, make, where});
         return true;
     }
     bool instantiate(const char* prefix, ParamGenerator<P> (*values)(), ParamNamer<P> namer,
-                     std::source_location where) {
+                     SourcePlace where) {
         instantiations_.push_back({prefix, values, std::move(namer), where});
         return true;
     }
@@ -190,34 +197,13 @@ private:
     struct Pattern {
         const char* name;
         TestFactory make;
-        std::source_location where;
+        SourcePlace where;
     };
     struct Instantiation {
         const char* prefix;
         ParamGenerator<P> (*values)();
         ParamNamer<P> namer;
-        std::source_location where;
-    };
-
-    class Case : public FixtureCase {
-    public:
-        Case(TestInfo info, TestFactory make, SuiteState* suite,
-             std::shared_ptr<const std::vector<P>> values, std::size_t index)
-            : FixtureCase(std::move(info), make, suite), values_(std::move(values)), index_(index) {
-        }
-        test_runner::CaseReturn run() const override {
-            const P* const outer = current_param<P>;
-            current_param<P> = &(*values_)[index_];
-            struct Restore {
-                const P* outer;
-                ~Restore() { current_param<P> = outer; }
-            } restore{outer};
-            return FixtureCase::run();
-        }
-
-    private:
-        std::shared_ptr<const std::vector<P>> values_;
-        std::size_t index_;
+        SourcePlace where;
     };
 
     explicit ParamSuite(const char* suite) : suite_(suite) {
@@ -240,10 +226,15 @@ private:
                     runner_name += self.suite_ + "::" + pattern.name + "::" + suffix;
                     TestInfo info(suite, std::string(pattern.name) + "/" + suffix, {},
                                   PrintToString((*values)[i]));
-                    add_case(
-                        std::move(runner_name),
-                        std::make_unique<Case>(std::move(info), pattern.make, state, values, i),
-                        pattern.where, 7);
+                    const TestFactory make = pattern.make;
+                    // The parameter is set on the case's thread before its fixture is made, so
+                    // that the constructor may read it too.
+                    CaseFactory factory = [values, i, make]() -> Test* {
+                        current_param<P> = &(*values)[i];
+                        return make();
+                    };
+                    add_case(std::move(runner_name), std::move(info), std::move(factory), state,
+                             pattern.where, 7);
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "test_runner/gtest/test_case.hpp"
 
 #include "test_runner/gtest/case_state.hpp"
+#include "test_runner/gtest/fixture_case.hpp"
 #include "test_runner/gtest/front_end.hpp"
 #include "test_runner/run/case_skip.hpp"
 
@@ -97,28 +98,28 @@ SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_
     return state.get();
 }
 
-void add_case(std::string name, std::unique_ptr<FixtureCase> body, std::source_location where,
-              std::size_t name_offset) {
+void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* suite,
+              SourcePlace where, std::size_t name_offset) {
+    auto body = std::make_unique<FixtureCase>(std::move(info), std::move(make), suite);
     test_runner::TestDescriptor descriptor;
-    const std::string suite = body->info().test_suite_name();
+    const std::string suite_name = body->info().test_suite_name();
     const std::string case_name = body->info().name();
-    if (suite.starts_with("DISABLED_") || case_name.starts_with("DISABLED_")) {
+    if (suite_name.starts_with("DISABLED_") || case_name.starts_with("DISABLED_")) {
         descriptor.ignore = true;
     }
     // Unit: the JUnit class name is then the suite part of the name.
     descriptor.case_kind = test_runner::CaseKind::Unit;
-    descriptor.source_path = where.file_name();
-    descriptor.start_line = where.line();
-    descriptor.start_col = where.column() + name_offset;
-    descriptor.end_line = where.line();
-    descriptor.end_col = descriptor.start_col + suite.size();
+    descriptor.source_path = where.file;
+    descriptor.start_line = where.line;
+    descriptor.start_col = where.column + name_offset;
+    descriptor.end_line = where.line;
+    descriptor.end_col = descriptor.start_col + suite_name.size();
     front_end().add_case(std::move(descriptor), std::move(name), std::move(body));
 }
 
 void add_simple_case(const char* suite, const char* name, TestFactory make,
-                     SuiteState* (*state)(const std::string&), std::source_location where) {
-    add_case(std::string(suite) + "::" + name,
-             std::make_unique<FixtureCase>(TestInfo(suite, name, {}, {}), make, state(suite)),
+                     SuiteState* (*state)(const std::string&), SourcePlace where) {
+    add_case(std::string(suite) + "::" + name, TestInfo(suite, name, {}, {}), make, state(suite),
              where, 5);
 }
 
@@ -149,6 +150,8 @@ UnitTest* UnitTest::GetInstance() {
 }
 
 const TestInfo* UnitTest::current_test_info() const { return detail::case_state().info; }
+
+int UnitTest::random_seed() const { return detail::front_end().random_seed(); }
 
 Environment* AddGlobalTestEnvironment(Environment* environment) {
     detail::front_end().add_environment(environment);

@@ -2,16 +2,16 @@
 
 // GoogleTest's fixtures and the cases they become on this runner: testing::Test with its
 // per-case and per-suite set-up and tear-down, global environments, and the registration that
-// TEST and TEST_F expand to.
+// TEST and TEST_F expand to. Written in C++14: suites include this at their own standard;
+// the runner's side of a case is in fixture_case.hpp.
 
-#include "test_runner/test_runner.hpp"
+#include "test_runner/gtest/source_place.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <source_location>
 #include <string>
-#include <string_view>
 
 namespace testing {
 
@@ -81,6 +81,8 @@ public:
     }
     // Suite.Name, the form that --gtest_filter patterns match.
     std::string full_name() const { return suite_ + "." + name_; }
+    // Every case that is registered runs unless the runner's selection leaves it out.
+    bool should_run() const { return true; }
 
 private:
     std::string suite_;
@@ -95,32 +97,20 @@ public:
     static UnitTest* GetInstance();
     // The case running on the calling thread; null outside every case.
     const TestInfo* current_test_info() const;
+    // GoogleTest's seed: --gtest_random_seed (or, when it is 0, the time in milliseconds)
+    // folded into 1..99999, fixed when the run starts.
+    int random_seed() const;
     int Run();
 };
 
 namespace detail {
 
-// What one suite shares between its cases: its once-only set-up and its tear-down.
-struct SuiteState {
-    void (*set_up)() = nullptr;
-    void (*tear_down)() = nullptr;
-    std::mutex mutex;
-    bool set_up_done = false;
-};
-
-// One GoogleTest case as a case of this runner.
-class FixtureCase : public test_runner::CaseBody {
-public:
-    FixtureCase(TestInfo info, TestFactory make, SuiteState* suite)
-        : info_(std::move(info)), make_(make), suite_(suite) {}
-    test_runner::CaseReturn run() const override;
-    const TestInfo& info() const { return info_; }
-
-private:
-    TestInfo info_;
-    TestFactory make_;
-    SuiteState* suite_;
-};
+// What one suite shares between its cases (its once-only set-up and its tear-down), and one
+// GoogleTest case as a case of this runner: both are the runner's, in fixture_case.hpp.
+struct SuiteState;
+class FixtureCase;
+// Makes the fixture object of one case (and sets what the case reads, such as its parameter).
+using CaseFactory = std::function<Test*()>;
 
 // The suite's state for its set-up and tear-down functions; null when both do nothing.
 SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_down)());
@@ -151,14 +141,14 @@ template <class Fixture> SuiteState* suite_state_of(const std::string& suite) {
 }
 
 // Adds one case named suite::name (GoogleTest's Suite.Name); DISABLED_ cases are ignored.
-void add_case(std::string name, std::unique_ptr<FixtureCase> body, std::source_location where,
-              std::size_t name_offset);
+void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* suite,
+              SourcePlace where, std::size_t name_offset);
 
 void add_simple_case(const char* suite, const char* name, TestFactory make,
-                     SuiteState* (*state)(const std::string&), std::source_location where);
+                     SuiteState* (*state)(const std::string&), SourcePlace where);
 
 template <class Fixture, class Case>
-bool register_test(const char* suite, const char* name, std::source_location where) {
+bool register_test(const char* suite, const char* name, SourcePlace where) {
     // Only the pieces that depend on the types are made here: a suite of thousands of cases
     // compiles as fast as the registration call itself.
     add_simple_case(suite, name, &make_test<Case>, &suite_state_of<Fixture>, where);

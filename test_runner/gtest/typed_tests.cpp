@@ -1,8 +1,17 @@
 #include "test_runner/gtest/typed_tests.hpp"
 
+#include "test_runner/test_runner.hpp"
+
+#include <string_view>
+
 namespace testing::detail {
 
-std::vector<std::string> split_names(std::string_view names) {
+std::string type_name_of(const std::type_info& type) {
+    return test_runner::demangled_type_name(type);
+}
+
+std::vector<std::string> split_names(const char* text) {
+    std::string_view names(text);
     std::vector<std::string> split;
     while (!names.empty()) {
         const auto comma = names.find(',');

@@ -2,13 +2,13 @@
 
 // Type-parameterised suites: TYPED_TEST over a type list, and TYPED_TEST_P patterns that an
 // instantiation registers for its own type list. Each type of the list is a suite of its own
-// (GoogleTest's Suite/0, Suite/1...).
+// (GoogleTest's Suite/0, Suite/1...). Written in C++14: suites include this at their own
+// standard.
 
 #include "test_runner/gtest/test_case.hpp"
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -26,53 +26,56 @@ template <class T> using TypeListOf = typename TypeList<T>::type;
 struct DefaultTypeNames {
     template <class T> static std::string GetName(int index) { return std::to_string(index); }
 };
-template <class... N> struct TypeNamesOf { using type = DefaultTypeNames; };
-template <class N> struct TypeNamesOf<N> { using type = N; };
 
 template <template <class> class... Cases> struct Templates {};
 
 // The names of REGISTER_TYPED_TEST_SUITE_P's list, split at its commas.
-std::vector<std::string> split_names(std::string_view names);
+std::vector<std::string> split_names(const char* names);
+// A type's name as the compiler's demangler gives it.
+std::string type_name_of(const std::type_info& type);
 
 template <class Names, class T>
 void add_typed(const std::string& prefix, const char* suite, const std::string& name, int index,
-               TestFactory make, SuiteState* (*state)(const std::string&),
-               std::source_location where) {
+               TestFactory make, SuiteState* (*state)(const std::string&), SourcePlace where) {
     const std::string type_name = Names::template GetName<T>(index);
     const std::string gtest_suite =
         (prefix.empty() ? std::string() : prefix + "/") + suite + "/" + type_name;
     std::string runner_name = prefix.empty() ? std::string() : prefix + "::";
     runner_name += std::string(suite) + "::" + type_name + "::" + name;
-    add_case(std::move(runner_name),
-             std::make_unique<FixtureCase>(
-                 TestInfo(gtest_suite, name, test_runner::demangled_type_name(typeid(T)), {}), make,
-                 state(gtest_suite)),
-             where, 11);
+    add_case(std::move(runner_name), TestInfo(gtest_suite, name, type_name_of(typeid(T)), {}), make,
+             state(gtest_suite), where, 11);
 }
 
 template <template <class> class Case, class Names, class... Ts>
-bool register_typed_test(Types<Ts...>, const char* suite, const char* name,
-                         std::source_location where) {
+bool register_typed_test(Types<Ts...>, const char* suite, const char* name, SourcePlace where) {
     int index = 0;
-    (add_typed<Names, Ts>({}, suite, name, index++, &make_test<Case<Ts>>, &suite_state_of<Case<Ts>>,
-                          where),
-     ...);
+    const int expand[] = {0, (add_typed<Names, Ts>({}, suite, name, index++, &make_test<Case<Ts>>,
+                                                   &suite_state_of<Case<Ts>>, where),
+                              0)...};
+    static_cast<void>(expand);
     return true;
+}
+
+// The patterns of one type of the list, in the order REGISTER_TYPED_TEST_SUITE_P names them.
+template <class Names, class T, template <class> class... Cases>
+void add_typed_patterns(const char* prefix, const char* suite,
+                        const std::vector<std::string>& names, int index, SourcePlace where) {
+    std::size_t n = 0;
+    const int expand[] = {
+        0, (add_typed<Names, T>(prefix, suite, names.at(n++), index, &make_test<Cases<T>>,
+                                &suite_state_of<Cases<T>>, where),
+            0)...};
+    static_cast<void>(expand);
 }
 
 template <class Names, template <class> class... Cases, class... Ts>
 bool register_typed_pattern(Templates<Cases...>, Types<Ts...>, const char* prefix,
-                            const char* suite, const char* names, std::source_location where) {
+                            const char* suite, const char* names, SourcePlace where) {
     const std::vector<std::string> split = split_names(names);
     int index = 0;
-    const auto for_type = [&]<class T>() {
-        std::size_t n = 0;
-        (add_typed<Names, T>(prefix, suite, split.at(n++), index, &make_test<Cases<T>>,
-                             &suite_state_of<Cases<T>>, where),
-         ...);
-        ++index;
-    };
-    (for_type.template operator()<Ts>(), ...);
+    const int expand[] = {
+        0, (add_typed_patterns<Names, Ts, Cases...>(prefix, suite, split, index++, where), 0)...};
+    static_cast<void>(expand);
     return true;
 }
 

@@ -78,7 +78,7 @@ test Shared::D ... ok
 test Shared::E ... ok
 test Shared::F ... ok
 test Skips::DISABLED_NeverRuns ... ignored
-test Skips::DeathTest ... ignored, death tests are not supported by this runner
+test Skips::DeathTest ... ignored, went on after the death checks
 test Skips::WithReason ... ignored, needs a network
 test Skips::WithoutReason ... ignored
 test Small::Parity::IsEven::0 ... ok
@@ -455,8 +455,7 @@ TEST(GtestFront, DisabledCasesRunOnlyWhenAskedAndSkipsAreIgnored) {
     const auto skipped = e2e::run_suite(suite, {"--gtest_filter=Skips.*", "--test-threads", "1"});
     EXPECT_EQ(skipped.out, "\nrunning 4 tests\n"
                            "test Skips::DISABLED_NeverRuns ... ignored\n"
-                           "test Skips::DeathTest ... ignored, death tests are not supported by "
-                           "this runner\n"
+                           "test Skips::DeathTest ... ignored, went on after the death checks\n"
                            "test Skips::WithReason ... ignored, needs a network\n"
                            "test Skips::WithoutReason ... ignored\n"
                            "\n"

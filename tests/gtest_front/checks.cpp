@@ -178,10 +178,10 @@ TEST(Skips, WithReason) {
 TEST(Skips, WithoutReason) { GTEST_SKIP(); }
 TEST(Skips, DeathTest) {
     EXPECT_DEATH_IF_SUPPORTED(std::abort(), "");
-    EXPECT_DEATH(std::abort(), "aborted");
+    EXPECT_DEATH(std::abort(), "");
+    GTEST_SKIP() << "went on after the death checks";
 }
 TEST(Skips, DISABLED_NeverRuns) { FAIL(); }
-
 class Counter : public testing::Test {
 protected:
     static void SetUpTestSuite() { std::cout << "Counter suite set up\n"; }

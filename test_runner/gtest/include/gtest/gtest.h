@@ -1,8 +1,8 @@
 #pragma once
 
 // GoogleTest's interface on this runner: a suite written for GoogleTest compiles unchanged
-// against it and runs here (parallel cases, per-case capture, this runner's reports).
-// Not provided: gMock, death tests, the event-listener API.
+// against it, at C++14 or any later standard, and runs here (parallel cases, per-case capture,
+// this runner's reports). Not provided: the event-listener API (docs/gtest.md says what is).
 
 // clang-format off
 #if defined(GOOGLETEST_INCLUDE_GTEST_GTEST_H_) || defined(GTEST_INCLUDE_GTEST_GTEST_H_)
@@ -11,24 +11,34 @@
 // clang-format on
 #define TEST_RUNNER_GTEST_GTEST_H_ 1
 
+#include "test_runner/gtest/standard_headers.hpp"
+
 #include "test_runner/gtest/assertions.hpp"
 #include "test_runner/gtest/captured_output.hpp"
 #include "test_runner/gtest/flags.hpp"
 #include "test_runner/gtest/parameters.hpp"
 #include "test_runner/gtest/printing.hpp"
+#include "test_runner/gtest/source_place.hpp"
 #include "test_runner/gtest/test_case.hpp"
 #include "test_runner/gtest/typed_tests.hpp"
 
-#include <source_location>
+#include "gtest/gtest_prod.h"
 
 // Runs every registered case: see testing::UnitTest::Run.
 inline int RUN_ALL_TESTS() { return ::testing::UnitTest::GetInstance()->Run(); }
 
 namespace testing {
 template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
-    static_assert(std::is_same_v<T1, T2>, "T1 and T2 are not the same type");
+    static_assert(std::is_same<T1, T2>::value, "T1 and T2 are not the same type");
     return true;
 }
+
+// The tuple names GoogleTest has kept in its namespace since its own tuple.
+using std::get;
+using std::make_tuple;
+using std::tuple;
+using std::tuple_element;
+using std::tuple_size;
 } // namespace testing
 
 #define GTEST_DETAIL_CONCAT_(a, b) a##b
@@ -66,7 +76,7 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
     };                                                                                             \
     const bool GTEST_DETAIL_CLASS(suite, name)::gtest_registered_ =                                \
         ::testing::detail::register_test<parent, GTEST_DETAIL_CLASS(suite, name)>(                 \
-            #suite, #name, std::source_location::current());                                       \
+            #suite, #name, GTEST_DETAIL_HERE);                                                     \
     void GTEST_DETAIL_CLASS(suite, name)::TestBody()
 
 #define GTEST_TEST(suite, name) GTEST_DETAIL_TEST(suite, name, ::testing::Test)
@@ -85,7 +95,7 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
     const bool GTEST_DETAIL_CLASS(suite, name)::gtest_registered_ =                                \
         ::testing::detail::ParamSuite<suite>::get(#suite).add_pattern(                             \
             #name, &::testing::detail::make_test<GTEST_DETAIL_CLASS(suite, name)>,                 \
-            std::source_location::current());                                                      \
+            GTEST_DETAIL_HERE);                                                                    \
     void GTEST_DETAIL_CLASS(suite, name)::TestBody()
 
 #define INSTANTIATE_TEST_SUITE_P(prefix, suite, ...)                                               \
@@ -95,14 +105,17 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
             []() -> ::testing::ParamGenerator<suite::ParamType> {                                  \
                 return ::testing::detail::first_of<suite::ParamType>(__VA_ARGS__);                 \
             },                                                                                     \
-            ::testing::detail::namer_of<suite::ParamType>(__VA_ARGS__),                            \
-            std::source_location::current())
+            ::testing::detail::namer_of<suite::ParamType>(__VA_ARGS__), GTEST_DETAIL_HERE)
 #define INSTANTIATE_TEST_CASE_P INSTANTIATE_TEST_SUITE_P
 #define GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite) static_assert(true, "")
 
-#define TYPED_TEST_SUITE(suite, types, ...)                                                        \
+// The optional last argument (the class that names the types) gets a default that is always
+// there, so that leaving it out is valid before C++20 too; the 0 keeps "..." non-empty.
+#define TYPED_TEST_SUITE(...)                                                                      \
+    GTEST_DETAIL_TYPED_TEST_SUITE(__VA_ARGS__, ::testing::detail::DefaultTypeNames, 0)
+#define GTEST_DETAIL_TYPED_TEST_SUITE(suite, types, names, ...)                                    \
     using gtest_type_params_##suite##_ = ::testing::detail::TypeListOf<types>;                     \
-    using gtest_type_names_##suite##_ = typename ::testing::detail::TypeNamesOf<__VA_ARGS__>::type
+    using gtest_type_names_##suite##_ = names
 #define TYPED_TEST_CASE TYPED_TEST_SUITE
 
 #define TYPED_TEST(suite, name)                                                                    \
@@ -116,7 +129,7 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
     static const bool GTEST_DETAIL_CONCAT(gtest_typed_##suite##_##name##_, __LINE__) =             \
         ::testing::detail::register_typed_test<GTEST_DETAIL_CLASS(suite, name),                    \
                                                gtest_type_names_##suite##_>(                       \
-            gtest_type_params_##suite##_{}, #suite, #name, std::source_location::current());       \
+            gtest_type_params_##suite##_{}, #suite, #name, GTEST_DETAIL_HERE);                     \
     template <class gtest_TypeParam_>                                                              \
     void GTEST_DETAIL_CLASS(suite, name)<gtest_TypeParam_>::TestBody()
 
@@ -140,18 +153,18 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
 #define REGISTER_TYPED_TEST_SUITE_P(suite, ...)                                                    \
     namespace gtest_suite_##suite##_ {                                                             \
         using gtest_registered_ = ::testing::detail::Templates<__VA_ARGS__>;                       \
-        inline constexpr const char* gtest_registered_names_ = #__VA_ARGS__;                       \
+        constexpr const char* gtest_registered_names_ = #__VA_ARGS__;                              \
     }                                                                                              \
     static_assert(true, "")
 #define REGISTER_TYPED_TEST_CASE_P REGISTER_TYPED_TEST_SUITE_P
 
-#define INSTANTIATE_TYPED_TEST_SUITE_P(prefix, suite, types, ...)                                  \
+#define INSTANTIATE_TYPED_TEST_SUITE_P(...)                                                        \
+    GTEST_DETAIL_INSTANTIATE_TYPED_TEST_SUITE_P(__VA_ARGS__, ::testing::detail::DefaultTypeNames, 0)
+#define GTEST_DETAIL_INSTANTIATE_TYPED_TEST_SUITE_P(prefix, suite, types, names, ...)              \
     static const bool GTEST_DETAIL_CONCAT(gtest_typed_##prefix##_##suite##_, __LINE__) =           \
-        ::testing::detail::register_typed_pattern<                                                 \
-            typename ::testing::detail::TypeNamesOf<__VA_ARGS__>::type>(                           \
+        ::testing::detail::register_typed_pattern<names>(                                          \
             gtest_suite_##suite##_::gtest_registered_{}, ::testing::detail::TypeListOf<types>{},   \
-            #prefix, #suite, gtest_suite_##suite##_::gtest_registered_names_,                      \
-            std::source_location::current())
+            #prefix, #suite, gtest_suite_##suite##_::gtest_registered_names_, GTEST_DETAIL_HERE)
 #define INSTANTIATE_TYPED_TEST_CASE_P INSTANTIATE_TYPED_TEST_SUITE_P
 
 // ---- checks ----
@@ -253,14 +266,34 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
     GTEST_DETAIL_FATAL(::testing::detail::predicate(#pred, {#v1, #v2}, pred, v1, v2))
 #define ASSERT_PRED3(pred, v1, v2, v3)                                                             \
     GTEST_DETAIL_FATAL(::testing::detail::predicate(#pred, {#v1, #v2, #v3}, pred, v1, v2, v3))
+#define EXPECT_PRED4(pred, v1, v2, v3, v4)                                                         \
+    GTEST_DETAIL_NONFATAL(                                                                         \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4}, pred, v1, v2, v3, v4))
+#define EXPECT_PRED5(pred, v1, v2, v3, v4, v5)                                                     \
+    GTEST_DETAIL_NONFATAL(                                                                         \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4, #v5}, pred, v1, v2, v3, v4, v5))
+#define ASSERT_PRED4(pred, v1, v2, v3, v4)                                                         \
+    GTEST_DETAIL_FATAL(                                                                            \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4}, pred, v1, v2, v3, v4))
+#define ASSERT_PRED5(pred, v1, v2, v3, v4, v5)                                                     \
+    GTEST_DETAIL_FATAL(                                                                            \
+        ::testing::detail::predicate(#pred, {#v1, #v2, #v3, #v4, #v5}, pred, v1, v2, v3, v4, v5))
 #define EXPECT_PRED_FORMAT1(format, v1) GTEST_DETAIL_NONFATAL(format(#v1, v1))
 #define EXPECT_PRED_FORMAT2(format, v1, v2) GTEST_DETAIL_NONFATAL(format(#v1, #v2, v1, v2))
 #define EXPECT_PRED_FORMAT3(format, v1, v2, v3)                                                    \
     GTEST_DETAIL_NONFATAL(format(#v1, #v2, #v3, v1, v2, v3))
+#define EXPECT_PRED_FORMAT4(format, v1, v2, v3, v4)                                                \
+    GTEST_DETAIL_NONFATAL(format(#v1, #v2, #v3, #v4, v1, v2, v3, v4))
+#define EXPECT_PRED_FORMAT5(format, v1, v2, v3, v4, v5)                                            \
+    GTEST_DETAIL_NONFATAL(format(#v1, #v2, #v3, #v4, #v5, v1, v2, v3, v4, v5))
 #define ASSERT_PRED_FORMAT1(format, v1) GTEST_DETAIL_FATAL(format(#v1, v1))
 #define ASSERT_PRED_FORMAT2(format, v1, v2) GTEST_DETAIL_FATAL(format(#v1, #v2, v1, v2))
 #define ASSERT_PRED_FORMAT3(format, v1, v2, v3)                                                    \
     GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, v1, v2, v3))
+#define ASSERT_PRED_FORMAT4(format, v1, v2, v3, v4)                                                \
+    GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, #v4, v1, v2, v3, v4))
+#define ASSERT_PRED_FORMAT5(format, v1, v2, v3, v4, v5)                                            \
+    GTEST_DETAIL_FATAL(format(#v1, #v2, #v3, #v4, #v5, v1, v2, v3, v4, v5))
 
 #if defined(_WIN32)
 // HRESULT checks: a result succeeds when it is not negative.
@@ -293,14 +326,14 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
         ::testing::Message()
 #define FAIL() GTEST_FAIL()
 #define GTEST_FAIL_AT(file, line)                                                                  \
-    ::testing::detail::Failure(::testing::detail::FailureKind::Fatal, "Failed", file, line) =      \
+    ::testing::detail::Failure::at(::testing::detail::FailureKind::Fatal, "Failed", file, line) =  \
         ::testing::Message()
 #define ADD_FAILURE()                                                                              \
     ::testing::detail::Failure(::testing::detail::FailureKind::NonFatal, "Failed") =               \
         ::testing::Message()
 #define ADD_FAILURE_AT(file, line)                                                                 \
-    ::testing::detail::Failure(::testing::detail::FailureKind::NonFatal, "Failed", file, line) =   \
-        ::testing::Message()
+    ::testing::detail::Failure::at(::testing::detail::FailureKind::NonFatal, "Failed", file,       \
+                                   line) = ::testing::Message()
 #define GTEST_SKIP()                                                                               \
     ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") = ::testing::Message()
 
@@ -308,36 +341,36 @@ template <class T1, class T2> constexpr bool StaticAssertTypeEq() noexcept {
     const ::testing::ScopedTrace GTEST_DETAIL_CONCAT(gtest_trace_, __LINE__)(__FILE__, __LINE__,   \
                                                                              (message))
 
-#define GTEST_FLAG(name) ::testing::FLAGS_gtest_##name
-#define GTEST_FLAG_GET(name) ::testing::FLAGS_gtest_##name
-#define GTEST_FLAG_SET(name, value) (void)(::testing::FLAGS_gtest_##name = value)
+// Unqualified, as GoogleTest has it: suites write ::testing::GTEST_FLAG(filter).
+#define GTEST_FLAG(name) FLAGS_gtest_##name
+#define GTEST_FLAG_GET(name) ::testing::GTEST_FLAG(name)
+#define GTEST_FLAG_SET(name, value) (void)(::testing::GTEST_FLAG(name) = value)
 
-// Death tests need a child process per check, which this runner does not make: a case that
-// reaches one ends as ignored with that reason; the *_IF_SUPPORTED forms do nothing, as on
-// GoogleTest's platforms without death tests. Suites that test GTEST_HAS_DEATH_TEST leave them
-// out.
-#define GTEST_HAS_DEATH_TEST 0
-#define GTEST_DETAIL_NO_DEATH_TESTS()                                                              \
-    ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") =                         \
-        ::testing::Message() << "death tests are not supported by this runner"
-#define EXPECT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_DEBUG_DEATH(statement, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define ASSERT_EXIT(statement, predicate, matcher) GTEST_DETAIL_NO_DEATH_TESTS()
-#define EXPECT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
-#define ASSERT_DEATH_IF_SUPPORTED(statement, matcher) static_cast<void>(0)
+// Death tests: EXPECT_DEATH, EXPECT_EXIT and their kin.
+#include "test_runner/gtest/death_test.hpp"
 
 // A few of GoogleTest's configuration macros that suites test.
 #define GTEST_HAS_EXCEPTIONS 1
 #define GTEST_HAS_STD_WSTRING 1
 #define GTEST_HAS_RTTI 1
+#define GTEST_HAS_TYPED_TEST 1
+#define GTEST_HAS_TYPED_TEST_P 1
 #if defined(_WIN32)
 #define GTEST_OS_WINDOWS 1
-#elif defined(__linux__)
-#define GTEST_OS_LINUX 1
+#if defined(__MINGW32__) || defined(__MINGW64__)
+#define GTEST_OS_WINDOWS_MINGW 1
 #endif
+#else
+#define GTEST_HAS_PTHREAD 1
+#if defined(__linux__)
+#define GTEST_OS_LINUX 1
+#elif defined(__APPLE__)
+#define GTEST_OS_MAC 1
+#endif
+#endif
+// Attributes that suites borrow from GoogleTest's port header.
+#define GTEST_API_
+#define GTEST_ATTRIBUTE_UNUSED_ __attribute__((unused))
 #define GTEST_DISALLOW_COPY_AND_ASSIGN_(type)                                                      \
     type(const type&) = delete;                                                                    \
     type& operator=(const type&) = delete
