@@ -11,8 +11,8 @@
 #include "test_runner/checks/comparisons.hpp"
 #include "test_runner/checks/exceptions.hpp"
 #include "test_runner/checks/macro_arguments.hpp"
-#include "test_runner/values/debug_text.hpp"
 #include "test_runner/run/panic.hpp"
+#include "test_runner/values/debug_text.hpp"
 
 #include <expected>
 #include <source_location>

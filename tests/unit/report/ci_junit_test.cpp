@@ -22,9 +22,12 @@ TEST(CiJunitText, EscapesByCharacterClass) {
         {"tab\there \"quoted\" 'single'", "tab\there \"quoted\" 'single'"},
         {"cr\r\n", "cr&#xD;\n"},
         {"]]> stays text", "]]&gt; stays text"},
-        {std::string("nul\0bel\x07" "esc\x1b", 12), "nul\xEF\xBF\xBD"
-                                                 "bel\xEF\xBF\xBD"
-                                                 "esc\xEF\xBF\xBD"},
+        {std::string("nul\0bel\x07"
+                     "esc\x1b",
+                     12),
+         "nul\xEF\xBF\xBD"
+         "bel\xEF\xBF\xBD"
+         "esc\xEF\xBF\xBD"},
         {"bad \xff byte", "bad \xEF\xBF\xBD byte"},
         {"caf\xC3\xA9 \xEF\xBF\xBE", "caf\xC3\xA9 \xEF\xBF\xBD"},
     };
