@@ -1,6 +1,7 @@
 #include "test_runner/gtest/assertions.hpp"
 
 #include "test_runner/gtest/case_state.hpp"
+#include "test_runner/gtest/fake_reporter.hpp"
 #include "test_runner/run/case_skip.hpp"
 #include "test_runner/test_runner.hpp"
 
@@ -61,6 +62,13 @@ void Failure::operator=(const Message& message) const {
         text += user;
     }
     text += trace_text();
+    if (intercept_failure(kind_ == FailureKind::Fatal, where_.file, static_cast<int>(where_.line),
+                          text)) {
+        if (kind_ == FailureKind::Fatal) {
+            throw InterceptedFatalFailure{};
+        }
+        return;
+    }
     const test_runner::PanicLocation where{where_.file, where_.line, where_.column};
     note_failure(kind_ == FailureKind::Fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that

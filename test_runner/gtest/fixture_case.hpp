@@ -7,6 +7,7 @@
 #include "test_runner/test_runner.hpp"
 
 #include <mutex>
+#include <string>
 
 namespace testing::detail {
 
@@ -16,6 +17,9 @@ struct SuiteState {
     void (*tear_down)() = nullptr;
     std::mutex mutex;
     bool set_up_done = false;
+    std::string name;
+    bool set_up_skipped = false; // GTEST_SKIP() in the set-up: every case of the suite skips
+    std::string skip_reason;
 };
 
 // One GoogleTest case as a case of this runner.

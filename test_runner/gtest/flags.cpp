@@ -61,8 +61,26 @@ void apply_output(std::string_view value, std::string& ignored) {
         test_runner::platform::set_env_text("XML_OUTPUT_FILE", "test_detail.xml");
     } else if (value.starts_with("xml:")) {
         std::string path(value.substr(4));
-        if (path.empty() || path.back() == '/' || path.back() == '\\') {
+        const auto ends_in_separator = [&] {
+            return !path.empty() && (path.back() == '/' || path.back() == '\\');
+        };
+        // A folder, named with or without a separator at the end, gets the document inside it.
+        if (path.empty() || ends_in_separator() || test_runner::platform::is_directory(path)) {
+            if (!path.empty() && !ends_in_separator()) {
+                path += '/';
+            }
             path += "test_detail.xml";
+        }
+        // As GoogleTest does, the folders that the file goes in are created.
+        const auto separator = path.find_last_of("/\\");
+        if (separator != std::string::npos && separator > 0) {
+            const std::string folder = path.substr(0, separator);
+            if (auto made = test_runner::platform::create_directories(folder); !made) {
+                (void)test_runner::platform::write_stderr(
+                    "error: --gtest_output=" + std::string(value) + ": folder `" + folder +
+                    "`: " + made.error().message + "\n");
+                test_runner::platform::exit_process(101);
+            }
         }
         test_runner::platform::set_env_text("XML_OUTPUT_FILE", path);
     } else {

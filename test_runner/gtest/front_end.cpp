@@ -1,6 +1,7 @@
 #include "test_runner/gtest/front_end.hpp"
 
 #include "test_runner/gtest/flags.hpp"
+#include "test_runner/gtest/outside_cases.hpp"
 #include "test_runner/run/run_end.hpp"
 
 #include <chrono>
@@ -36,27 +37,9 @@ void FrontEnd::set_arguments(std::vector<std::string> arguments) {
     has_arguments_ = true;
 }
 
-namespace {
-
-// Runs one set-up or tear-down outside every case; its failure reports are already written.
-template <class F> bool outside_cases(const F& function) {
-    try {
-        function();
-        return true;
-    } catch (const test_runner::Panic&) {
-        return false;
-    } catch (const std::exception& e) {
-        std::cerr << "error: C++ exception with description \"" << e.what()
-                  << "\" thrown outside the cases\n";
-        return false;
-    } catch (...) {
-        std::cerr << "error: unknown C++ exception thrown outside the cases\n";
-        return false;
-    }
-}
-
-} // namespace
-
+// What the environments' set-ups print joins the output of the case that set them up; a
+// failure is the run's, reported when the run ends, and every case skips for it (as GoogleTest
+// skips every test after a failed global set-up).
 void FrontEnd::set_up_environments_once() {
     if (environments_set_up_.load(std::memory_order_acquire)) {
         return;
@@ -65,40 +48,56 @@ void FrontEnd::set_up_environments_once() {
     if (environments_set_up_.load(std::memory_order_relaxed)) {
         return;
     }
-    // Marked done only once the set-ups returned (or one failed): until then the other cases
-    // wait on the lock.
+    // Marked done only once the set-ups returned: until then the other cases wait on the lock.
     struct MarkDone {
         std::atomic<bool>& done;
         ~MarkDone() { done.store(true, std::memory_order_release); }
     } mark_done{environments_set_up_};
     for (const auto& environment : environments_) {
-        environment->SetUp();
+        // Torn down even when its set-up failed, as GoogleTest does.
         ++environments_to_tear_down_;
+        OutsideResult result =
+            run_outside_cases([&] { environment->SetUp(); }, "Environment::SetUp()");
+        if (result.failed) {
+            environment_failures_.push_back({"Environment::SetUp", std::move(result.output)});
+            environment_skip_ = "Environment::SetUp failed";
+        } else {
+            std::cout << result.output << std::flush;
+            if (result.skipped && !environment_skip_) {
+                environment_skip_ = std::move(result.skip_reason);
+            }
+        }
     }
 }
 
-// Suites in the order their set-up ran, then the environments in reverse order. What they
-// print, failure reports included, goes to standard error: standard output may be carrying a
-// JSON or JUnit document.
-bool FrontEnd::tear_down() {
-    const auto buffer = std::make_shared<test_runner::CaptureBuffer>();
-    const bool succeeded = tear_down_into(buffer);
-    std::cerr << buffer->take() << std::flush;
-    return succeeded;
+const std::string* FrontEnd::environment_skip() const {
+    return environment_skip_ ? &*environment_skip_ : nullptr;
 }
 
-bool FrontEnd::tear_down_into(const test_runner::CaptureTarget& buffer) {
-    const test_runner::CaptureScope scope(buffer);
-    bool succeeded = true;
+// Suites in the order their set-up ran, then the environments in reverse order. What a
+// successful one prints goes to standard error (standard output may be carrying a JSON or JUnit
+// document); a failed one is reported as a failed case of its name, with what it printed.
+std::vector<test_runner::RunEndFailure> FrontEnd::tear_down() {
+    std::vector<test_runner::RunEndFailure> failures = std::move(environment_failures_);
+    const auto settle = [&](OutsideResult result, std::string name) {
+        if (result.failed) {
+            failures.push_back({std::move(name), std::move(result.output)});
+        } else {
+            std::cerr << result.output << std::flush;
+        }
+    };
     for (SuiteState* suite : set_up_suites_) {
         if (suite->tear_down != nullptr) {
-            succeeded = outside_cases(suite->tear_down) && succeeded;
+            settle(
+                run_outside_cases(suite->tear_down, "TearDownTestSuite() of suite " + suite->name),
+                suite->name + "::TearDownTestSuite");
         }
     }
     for (std::size_t i = environments_to_tear_down_; i-- > 0;) {
-        succeeded = outside_cases([&] { environments_[i]->TearDown(); }) && succeeded;
+        settle(run_outside_cases([&] { environments_[i]->TearDown(); }, "Environment::TearDown()"),
+               "Environment::TearDown");
     }
-    return succeeded;
+    return failures;
 }
 
 int FrontEnd::random_seed() {

@@ -5,11 +5,13 @@
 // environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
 
 #include "test_runner/gtest/fixture_case.hpp"
+#include "test_runner/run/run_end.hpp"
 
 #include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,12 @@ public:
     void add_environment(Environment* environment);
     // Called under the suite's lock when its set-up runs, so that the run's end tears it down.
     void suite_set_up(SuiteState& suite);
-    // Sets the environments up before the first case that runs (on its thread, so a failure
-    // fails that case); the others wait for it.
+    // Sets the environments up before the first case that runs (on its thread); the others
+    // wait for it.
     void set_up_environments_once();
+    // Once the environments are set up: the reason for which every case skips when one of them
+    // failed or skipped, else null.
+    const std::string* environment_skip() const;
 
     void set_arguments(std::vector<std::string> arguments);
     int run();
@@ -33,14 +38,15 @@ public:
     int random_seed();
 
 private:
-    bool tear_down();
-    bool tear_down_into(const test_runner::CaptureTarget& buffer);
+    std::vector<test_runner::RunEndFailure> tear_down();
 
     std::vector<void (*)()> deferred_;
     std::vector<std::unique_ptr<Environment>> environments_;
     std::atomic<bool> environments_set_up_{false};
     std::mutex environment_mutex_;
     std::size_t environments_to_tear_down_ = 0;
+    std::optional<std::string> environment_skip_;
+    std::vector<test_runner::RunEndFailure> environment_failures_;
     std::mutex set_up_mutex_;
     std::vector<SuiteState*> set_up_suites_;
     std::vector<std::string> arguments_;

@@ -1,5 +1,6 @@
 #include "test_runner/gtest/test_case.hpp"
 
+#include "test_runner/gtest/case_end.hpp"
 #include "test_runner/gtest/case_state.hpp"
 #include "test_runner/gtest/fixture_case.hpp"
 #include "test_runner/gtest/front_end.hpp"
@@ -26,16 +27,27 @@ bool is_skip(const std::exception_ptr& error) {
 }
 
 // Runs the suite's set-up before its first case, once, whichever worker gets there first;
-// the other cases of the suite wait for it. A failure in it fails that first case.
+// the other cases of the suite wait for it. A failure in it fails that first case; a skip in it
+// skips every case of the suite, each with the reason.
 void set_up_suite_once(SuiteState& suite) {
-    const std::lock_guard lock(suite.mutex);
-    if (suite.set_up_done) {
-        return;
+    {
+        const std::lock_guard lock(suite.mutex);
+        if (!suite.set_up_done) {
+            suite.set_up_done = true;
+            front_end().suite_set_up(suite);
+            if (suite.set_up != nullptr) {
+                try {
+                    suite.set_up();
+                } catch (const test_runner::CaseSkipped& skip) {
+                    suite.set_up_skipped = true;
+                    suite.skip_reason = std::string(skip.message());
+                }
+            }
+        }
     }
-    suite.set_up_done = true;
-    front_end().suite_set_up(suite);
-    if (suite.set_up != nullptr) {
-        suite.set_up();
+    if (suite.set_up_skipped) {
+        note_skip();
+        test_runner::skip_case(suite.skip_reason);
     }
 }
 } // namespace
@@ -57,11 +69,16 @@ test_runner::CaseReturn FixtureCase::run() const {
     } restore{outer};
 
     front_end().set_up_environments_once();
+    if (const auto* skip = front_end().environment_skip()) {
+        note_skip();
+        test_runner::skip_case(*skip);
+    }
     if (suite_ != nullptr) {
         set_up_suite_once(*suite_);
     }
     // GoogleTest's order: SetUp, the body unless SetUp failed fatally or skipped, TearDown
     // whatever happened, then the destructor. The first failure is the case's.
+    const CaseEndScope end_hooks;
     const std::unique_ptr<Test> test(make_());
     std::exception_ptr first;
     try {
@@ -92,6 +109,7 @@ SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_
     auto& state = states[suite];
     if (!state) {
         state = std::make_unique<SuiteState>();
+        state->name = suite;
         state->set_up = set_up;
         state->tear_down = tear_down;
     }

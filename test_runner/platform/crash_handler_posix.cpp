@@ -1,4 +1,5 @@
 #include "test_runner/platform/crash_handler.hpp"
+#include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ void on_fault(int signal_number, siginfo_t* info, void*) {
     if (const CrashReporter reporter = crash_reporter.load()) {
         reporter(describe(signal_number, info));
     }
+    detail::remove_partial_files();
     end_with(signal_number);
 }
 

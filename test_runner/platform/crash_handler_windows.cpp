@@ -1,4 +1,5 @@
 #include "test_runner/platform/crash_handler.hpp"
+#include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 
 #include <algorithm>
@@ -104,6 +105,7 @@ void report(std::string_view fault) {
     if (const CrashReporter reporter = crash_reporter.load()) {
         reporter(fault);
     }
+    detail::remove_partial_files();
 }
 
 [[noreturn]] void report_and_end(DWORD code) {

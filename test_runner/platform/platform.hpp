@@ -56,6 +56,9 @@ unsigned processor_count();
 IoResult write_stdout(std::string_view bytes);
 // The same for standard error.
 IoResult write_stderr(std::string_view bytes);
+// False while the last text write_stderr wrote ended without a line break. Safe in a crash
+// reporter.
+bool stderr_at_line_start();
 
 // True when the console-mode query succeeds for standard output (POSIX: a terminal).
 bool stdout_has_console_mode();
@@ -153,10 +156,26 @@ void set_thread_inheritance_source(ThreadInheritanceSource source);
 
 // --- files --------------------------------------------------------------------------------
 
-// A file opened for writing (created or truncated), written without a buffer.
+// Whether an output file's path may be a symbolic link.
+enum class Links { Follow, Refuse };
+
+class ReplacingFile;
+
+// A file opened for writing, written without a buffer. Opening never waits (a FIFO without a
+// reader would block for ever): it is non-blocking, and only a regular file or a character device
+// (/dev/null) is accepted; anything else is an error that says what stands at the path.
 class OutputFile final : public ByteSink {
 public:
+    // Creates the file or truncates it (the log file).
     static std::expected<OutputFile, IoError> create(const std::string& path);
+    // Creates the file, or truncates it when it is a regular file; a device is opened as it is.
+    // With Links::Refuse a symbolic link at the path is an error, never followed.
+    static std::expected<OutputFile, IoError> open(const std::string& path, Links links);
+
+    // True when the path named a character device rather than a regular file.
+    bool is_device() const { return is_device_; }
+    // The device and file number of the opened file, to remove only this very file later.
+    std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
 
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
@@ -167,9 +186,59 @@ public:
     IoResult write(std::string_view bytes) override;
 
 private:
+    friend class ReplacingFile;
     explicit OutputFile(std::intptr_t handle) : handle_(handle) {}
     std::intptr_t handle_ = -1;
+    bool is_device_ = false;
+    std::pair<std::uint64_t, std::uint64_t> identity_{};
 };
+
+// A report file that is complete or absent, never half: written under a temporary name in the
+// final file's folder and renamed onto the final name by commit, so that a reader finds the old
+// file, none, or the whole new one. A link at the final name is followed (the file it names is
+// replaced) unless refused; a character device there is written directly. A temporary file that
+// was not committed is removed by the destructor, and also when SIGINT or SIGTERM, exit() or
+// a crash ends the process, or when exit_process ends it.
+class ReplacingFile {
+public:
+    static std::expected<ReplacingFile, IoError> create(const std::string& path, Links links);
+
+    ReplacingFile(ReplacingFile&& other) noexcept;
+    ReplacingFile& operator=(ReplacingFile&&) = delete;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile();
+
+    IoResult write(std::string_view bytes);
+    // Puts the whole file under its final name; later writes fail.
+    IoResult commit();
+
+private:
+    ReplacingFile(OutputFile file, std::string final_path, std::string temporary_path,
+                  int partial_slot)
+        : file_(std::move(file)), final_path_(std::move(final_path)),
+          temporary_path_(std::move(temporary_path)), partial_slot_(partial_slot) {}
+
+    std::optional<OutputFile> file_;
+    std::string final_path_;
+    std::string temporary_path_; // empty for a device
+    int partial_slot_ = -1;
+};
+
+// What names a file, to tell whether two paths name the same one: its device and file number
+// when it exists, else its absolute path; empty for a character device, which any number of
+// writers may share.
+std::string file_key(const std::string& path);
+
+// Removes the file at the path only when it is still the file of that identity (not a link, not
+// another file put in its place); a missing file is not an error.
+IoResult remove_file_if_same(const std::string& path,
+                             std::pair<std::uint64_t, std::uint64_t> identity);
+
+// True when the path names an existing directory (a link to one included).
+bool is_directory(const std::string& path);
+// Creates the directory and every missing one above it; one that exists is not an error.
+IoResult create_directories(const std::string& path);
 
 // Reads at most `limit` bytes of the regular file at the UTF-8 path. Neither the open nor a read
 // ever waits: the file is opened without blocking and its type checked on the opened handle, so a

@@ -1,4 +1,5 @@
 #include "test_runner/platform/crash_handler.hpp"
+#include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
@@ -97,7 +98,10 @@ void prepare_process() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void exit_process(int status) { std::_Exit(status); }
+void exit_process(int status) {
+    detail::remove_partial_files();
+    std::_Exit(status);
+}
 
 std::expected<std::vector<std::string>, std::string> process_arguments() {
     std::vector<std::string> arguments;
@@ -151,7 +155,19 @@ unsigned processor_count() {
 
 IoResult write_stdout(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }
 
-IoResult write_stderr(std::string_view bytes) { return write_all(STDERR_FILENO, bytes); }
+namespace {
+// Whether the last text written to standard error ended without a line break.
+std::atomic<bool> stderr_line_open{false};
+} // namespace
+
+IoResult write_stderr(std::string_view bytes) {
+    if (!bytes.empty()) {
+        stderr_line_open.store(bytes.back() != '\n', std::memory_order_relaxed);
+    }
+    return write_all(STDERR_FILENO, bytes);
+}
+
+bool stderr_at_line_start() { return !stderr_line_open.load(std::memory_order_relaxed); }
 
 bool stdout_has_console_mode() { return ::isatty(STDOUT_FILENO) == 1; }
 
@@ -425,15 +441,205 @@ IoResult remove_file(const std::string& path) {
     return {};
 }
 
-std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return std::unexpected(io_error_from_errno(errno));
-    }
-    return OutputFile(fd);
+namespace {
+
+IoError refused(std::string_view what) {
+    return IoError{IoErrorKind::InvalidData, std::string(what)};
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+// What stands at a path, for a refusal that says why.
+const char* kind_of(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "is a named pipe (FIFO), not a regular file";
+    }
+    if (S_ISDIR(mode)) {
+        return "is a directory, not a regular file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "is a socket, not a regular file";
+    }
+    if (S_ISBLK(mode)) {
+        return "is a block device, not a regular file";
+    }
+    if (S_ISLNK(mode)) {
+        return "is a symbolic link, which is not followed";
+    }
+    return "is not a regular file";
+}
+
+bool writable_kind(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
+
+// Opens without waiting, then checks on the opened descriptor what it is, so that a FIFO or a
+// directory put at the path between a look and the open is refused all the same.
+std::expected<int, IoError> open_for_writing(const std::string& path, int flags, bool truncate,
+                                             struct stat& status) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, 0666);
+    if (fd < 0) {
+        const int code = errno;
+        struct stat seen {};
+        // A FIFO without a reader refuses a non-blocking open (ENXIO); say what it is instead.
+        if ((code == ENXIO || code == EISDIR) && ::stat(path.c_str(), &seen) == 0 &&
+            !writable_kind(seen.st_mode)) {
+            return std::unexpected(refused(kind_of(seen.st_mode)));
+        }
+        if (code == ELOOP && (flags & O_NOFOLLOW) != 0 && ::lstat(path.c_str(), &seen) == 0 &&
+            S_ISLNK(seen.st_mode)) {
+            return std::unexpected(refused(kind_of(seen.st_mode)));
+        }
+        return std::unexpected(io_error_from_errno(code));
+    }
+    const auto fail = [fd](IoError error) {
+        ::close(fd);
+        return std::unexpected(std::move(error));
+    };
+    if (::fstat(fd, &status) != 0) {
+        return fail(io_error_from_errno(errno));
+    }
+    if (!writable_kind(status.st_mode)) {
+        return fail(refused(kind_of(status.st_mode)));
+    }
+    if (truncate && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) {
+        return fail(io_error_from_errno(errno));
+    }
+    // Writes to a terminal or another device wait as usual.
+    const int file_flags = ::fcntl(fd, F_GETFL);
+    if (file_flags != -1) {
+        (void)::fcntl(fd, F_SETFL, file_flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+std::pair<std::uint64_t, std::uint64_t> identity_of(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// --- temporary files that an abnormal end removes -----------------------------------------
+
+constexpr int partial_slots = 16;
+std::atomic<char*> partial_paths[partial_slots];
+
+struct sigaction previous_actions[2];
+constexpr int cleanup_signals[2] = {SIGINT, SIGTERM};
+
+void on_termination_signal(int signal_number) {
+    detail::remove_partial_files();
+    // The signal stays blocked until this handler returns; then it takes its earlier course
+    // (by default: the process ends by it).
+    for (int i = 0; i < 2; ++i) {
+        if (cleanup_signals[i] == signal_number) {
+            ::sigaction(signal_number, &previous_actions[i], nullptr);
+        }
+    }
+    ::raise(signal_number);
+}
+
+void remove_partial_files_at_exit() { detail::remove_partial_files(); }
+
+// Once, when the first temporary file is made: runs that write no report file keep the
+// signals' behaviour untouched. A signal that is ignored (a background job's SIGINT) stays so.
+void install_partial_file_cleanup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit(remove_partial_files_at_exit);
+        std::at_quick_exit(remove_partial_files_at_exit);
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction action {};
+            action.sa_handler = on_termination_signal;
+            ::sigemptyset(&action.sa_mask);
+            if (::sigaction(cleanup_signals[i], nullptr, &previous_actions[i]) == 0 &&
+                previous_actions[i].sa_handler != SIG_IGN) {
+                ::sigaction(cleanup_signals[i], &action, nullptr);
+            }
+        }
+    });
+}
+
+int remember_partial_file(const std::string& path) {
+    install_partial_file_cleanup();
+    for (int slot = 0; slot < partial_slots; ++slot) {
+        if (partial_paths[slot].load() == nullptr) {
+            char* copy = ::strdup(path.c_str());
+            char* expected = nullptr;
+            if (copy != nullptr && partial_paths[slot].compare_exchange_strong(expected, copy)) {
+                return slot;
+            }
+            std::free(copy);
+        }
+    }
+    return -1;
+}
+
+void forget_partial_file(int slot) {
+    if (slot >= 0) {
+        std::free(partial_paths[slot].exchange(nullptr));
+    }
+}
+
+std::string parent_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::string> real_path(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(resolved);
+    std::free(resolved);
+    return text;
+}
+
+} // namespace
+
+namespace detail {
+
+void remove_partial_files() noexcept {
+    for (auto& slot : partial_paths) {
+        if (const char* path = slot.load()) {
+            ::unlink(path);
+        }
+    }
+}
+
+} // namespace detail
+
+std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
+    struct stat status {};
+    auto fd = open_for_writing(path, O_CREAT | O_TRUNC, false, status);
+    if (!fd) {
+        return std::unexpected(std::move(fd.error()));
+    }
+    OutputFile file(*fd);
+    file.is_device_ = S_ISCHR(status.st_mode);
+    file.identity_ = identity_of(status);
+    return file;
+}
+
+std::expected<OutputFile, IoError> OutputFile::open(const std::string& path, Links links) {
+    struct stat status {};
+    auto fd =
+        open_for_writing(path, O_CREAT | (links == Links::Refuse ? O_NOFOLLOW : 0), true, status);
+    if (!fd) {
+        return std::unexpected(std::move(fd.error()));
+    }
+    OutputFile file(*fd);
+    file.is_device_ = S_ISCHR(status.st_mode);
+    file.identity_ = identity_of(status);
+    return file;
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), is_device_(other.is_device_),
+      identity_(other.identity_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
@@ -441,6 +647,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
             ::close(static_cast<int>(handle_));
         }
         handle_ = std::exchange(other.handle_, -1);
+        is_device_ = other.is_device_;
+        identity_ = other.identity_;
     }
     return *this;
 }
@@ -453,6 +661,144 @@ OutputFile::~OutputFile() {
 
 IoResult OutputFile::write(std::string_view bytes) {
     return write_all(static_cast<int>(handle_), bytes);
+}
+
+std::expected<ReplacingFile, IoError> ReplacingFile::create(const std::string& path, Links links) {
+    std::string final_path = path;
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) == 0) {
+        if (S_ISLNK(seen.st_mode)) {
+            if (links == Links::Refuse) {
+                return std::unexpected(refused(kind_of(seen.st_mode)));
+            }
+            auto target = real_path(path);
+            if (!target) {
+                return std::unexpected(io_error_from_errno(errno));
+            }
+            final_path = std::move(*target);
+            if (::stat(final_path.c_str(), &seen) != 0) {
+                return std::unexpected(io_error_from_errno(errno));
+            }
+        }
+        if (S_ISCHR(seen.st_mode)) {
+            auto device = OutputFile::open(final_path, Links::Refuse);
+            if (!device) {
+                return std::unexpected(std::move(device.error()));
+            }
+            return ReplacingFile(std::move(*device), std::move(final_path), {}, -1);
+        }
+        if (!S_ISREG(seen.st_mode)) {
+            return std::unexpected(refused(kind_of(seen.st_mode)));
+        }
+    } else if (errno != ENOENT) {
+        return std::unexpected(io_error_from_errno(errno));
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary = parent_of(final_path) + "/." + base_of(final_path) + "." +
+                                  std::to_string(::getpid()) + "." +
+                                  std::to_string(counter.fetch_add(1)) + ".partial";
+    struct stat status {};
+    auto fd = open_for_writing(temporary, O_CREAT | O_EXCL | O_NOFOLLOW, false, status);
+    if (!fd) {
+        return std::unexpected(std::move(fd.error()));
+    }
+    OutputFile file(*fd);
+    const int slot = remember_partial_file(temporary);
+    return ReplacingFile(std::move(file), std::move(final_path), temporary, slot);
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : file_(std::move(other.file_)), final_path_(std::move(other.final_path_)),
+      temporary_path_(std::move(other.temporary_path_)),
+      partial_slot_(std::exchange(other.partial_slot_, -1)) {
+    other.file_.reset();
+    other.temporary_path_.clear();
+}
+
+ReplacingFile::~ReplacingFile() {
+    file_.reset();
+    if (!temporary_path_.empty()) {
+        ::unlink(temporary_path_.c_str());
+    }
+    forget_partial_file(partial_slot_);
+}
+
+IoResult ReplacingFile::write(std::string_view bytes) {
+    if (!file_) {
+        return std::unexpected(IoError{IoErrorKind::Other, "the file is already complete"});
+    }
+    return file_->write(bytes);
+}
+
+IoResult ReplacingFile::commit() {
+    file_.reset();
+    if (temporary_path_.empty()) {
+        return {};
+    }
+    // A FIFO or device put at the final name meanwhile is not replaced.
+    struct stat seen {};
+    if (::lstat(final_path_.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode)) {
+        return std::unexpected(refused(kind_of(seen.st_mode)));
+    }
+    if (::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+        return std::unexpected(io_error_from_errno(errno));
+    }
+    temporary_path_.clear();
+    forget_partial_file(std::exchange(partial_slot_, -1));
+    return {};
+}
+
+std::string file_key(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISCHR(status.st_mode)) {
+            return {};
+        }
+        const auto [device, index] = identity_of(status);
+        return "file " + std::to_string(device) + ":" + std::to_string(index);
+    }
+    if (auto parent = real_path(parent_of(path))) {
+        return "path " + *parent + "/" + base_of(path);
+    }
+    return "path " + path;
+}
+
+IoResult remove_file_if_same(const std::string& path,
+                             std::pair<std::uint64_t, std::uint64_t> identity) {
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) != 0) {
+        return errno == ENOENT ? IoResult{} : std::unexpected(io_error_from_errno(errno));
+    }
+    if (!S_ISREG(seen.st_mode) || identity_of(seen) != identity) {
+        return {};
+    }
+    return remove_file(path);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+IoResult create_directories(const std::string& path) {
+    std::string prefix;
+    std::size_t position = 0;
+    while (position <= path.size()) {
+        const auto slash = path.find('/', position);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        prefix = path.substr(0, end);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            return std::unexpected(io_error_from_errno(errno));
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        position = slash + 1;
+    }
+    if (!is_directory(path)) {
+        return std::unexpected(refused("is not a directory"));
+    }
+    return {};
 }
 
 std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit) {

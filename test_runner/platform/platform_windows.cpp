@@ -1,13 +1,16 @@
 #include "test_runner/platform/crash_handler.hpp"
+#include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/platform/stack_size.hpp"
 #include "test_runner/records/utf8.hpp"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #ifndef NOMINMAX
@@ -221,7 +224,10 @@ void prepare_process() {
     }
 }
 
-void exit_process(int status) { std::_Exit(status); }
+void exit_process(int status) {
+    detail::remove_partial_files();
+    std::_Exit(status);
+}
 
 std::expected<std::vector<std::string>, std::string> process_arguments() {
     int count = 0;
@@ -339,7 +345,19 @@ unsigned processor_count() {
 
 IoResult write_stdout(std::string_view bytes) { return write_standard(STD_OUTPUT_HANDLE, bytes); }
 
-IoResult write_stderr(std::string_view bytes) { return write_standard(STD_ERROR_HANDLE, bytes); }
+namespace {
+// Whether the last text written to standard error ended without a line break.
+std::atomic<bool> stderr_line_open{false};
+} // namespace
+
+IoResult write_stderr(std::string_view bytes) {
+    if (!bytes.empty()) {
+        stderr_line_open.store(bytes.back() != '\n', std::memory_order_relaxed);
+    }
+    return write_standard(STD_ERROR_HANDLE, bytes);
+}
+
+bool stderr_at_line_start() { return !stderr_line_open.load(std::memory_order_relaxed); }
 
 bool stdout_has_console_mode() { return is_console(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
@@ -532,21 +550,173 @@ IoResult remove_file(const std::string& path) {
     return {};
 }
 
-std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
-    const auto wide = widen(path);
-    if (!wide) {
-        return std::unexpected(IoError{IoErrorKind::InvalidData, "path is not valid UTF-8"});
+namespace {
+
+IoError refused(std::string_view what) {
+    return IoError{IoErrorKind::InvalidData, std::string(what)};
+}
+
+IoError not_a_path() { return IoError{IoErrorKind::InvalidData, "path is not valid UTF-8"}; }
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::pair<std::uint64_t, std::uint64_t> identity_of(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information)) {
+        return {};
     }
-    const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+// Opens for writing and checks on the handle what it is: a disk file or a character device
+// (NUL, CON). Opening a named pipe by name never waits on Windows; it is refused all the same.
+std::expected<HANDLE, IoError> open_for_writing(const std::wstring& path, DWORD disposition,
+                                                bool refuse_links, bool truncate) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (refuse_links && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return std::unexpected(refused("is a symbolic link, which is not followed"));
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return std::unexpected(refused("is a directory, not a regular file"));
+        }
+    }
+    const HANDLE handle = ::CreateFileW(
+        path.c_str(), GENERIC_WRITE, share_all, nullptr, disposition,
+        FILE_ATTRIBUTE_NORMAL | (refuse_links ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::unexpected(last_io_error());
     }
-    return OutputFile(reinterpret_cast<std::intptr_t>(handle));
+    const auto fail = [handle](IoError error) {
+        ::CloseHandle(handle);
+        return std::unexpected(std::move(error));
+    };
+    const DWORD type = ::GetFileType(handle);
+    if (type == FILE_TYPE_PIPE) {
+        return fail(refused("is a named pipe, not a regular file"));
+    }
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR) {
+        return fail(refused("is not a regular file"));
+    }
+    if (truncate && type == FILE_TYPE_DISK) {
+        LARGE_INTEGER zero{};
+        if (!::SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+            return fail(last_io_error());
+        }
+    }
+    return handle;
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+// --- temporary files that an abnormal end removes -----------------------------------------
+
+constexpr int partial_slots = 16;
+std::atomic<wchar_t*> partial_paths[partial_slots];
+
+void remove_partial_files_at_exit() { detail::remove_partial_files(); }
+
+BOOL WINAPI on_console_event(DWORD) {
+    detail::remove_partial_files();
+    return FALSE; // the next handler (by default: the process ends) takes the event
+}
+
+void install_partial_file_cleanup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // (The toolchain's C runtime offers no at_quick_exit to register with.)
+        std::atexit(remove_partial_files_at_exit);
+        ::SetConsoleCtrlHandler(on_console_event, TRUE);
+    });
+}
+
+int remember_partial_file(const std::wstring& path) {
+    install_partial_file_cleanup();
+    for (int slot = 0; slot < partial_slots; ++slot) {
+        if (partial_paths[slot].load() == nullptr) {
+            wchar_t* copy = ::_wcsdup(path.c_str());
+            wchar_t* expected = nullptr;
+            if (copy != nullptr && partial_paths[slot].compare_exchange_strong(expected, copy)) {
+                return slot;
+            }
+            std::free(copy);
+        }
+    }
+    return -1;
+}
+
+void forget_partial_file(int slot) {
+    if (slot >= 0) {
+        std::free(partial_paths[slot].exchange(nullptr));
+    }
+}
+
+std::size_t last_separator(const std::string& path) { return path.find_last_of("/\\"); }
+
+// The file a link leads to, or the path itself when it cannot be told.
+std::wstring final_path_of(const std::wstring& path) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    std::wstring resolved(32768, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(
+        handle, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+    ::CloseHandle(handle);
+    if (length == 0 || length >= resolved.size()) {
+        return path;
+    }
+    resolved.resize(length);
+    return resolved;
+}
+
+} // namespace
+
+namespace detail {
+
+void remove_partial_files() noexcept {
+    for (auto& slot : partial_paths) {
+        if (const wchar_t* path = slot.load()) {
+            ::DeleteFileW(path);
+        }
+    }
+}
+
+} // namespace detail
+
+std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(not_a_path());
+    }
+    auto handle = open_for_writing(*wide, CREATE_ALWAYS, false, false);
+    if (!handle) {
+        return std::unexpected(std::move(handle.error()));
+    }
+    OutputFile file(reinterpret_cast<std::intptr_t>(*handle));
+    file.is_device_ = ::GetFileType(*handle) == FILE_TYPE_CHAR;
+    file.identity_ = identity_of(*handle);
+    return file;
+}
+
+std::expected<OutputFile, IoError> OutputFile::open(const std::string& path, Links links) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(not_a_path());
+    }
+    auto handle = open_for_writing(*wide, OPEN_ALWAYS, links == Links::Refuse, true);
+    if (!handle) {
+        return std::unexpected(std::move(handle.error()));
+    }
+    OutputFile file(reinterpret_cast<std::intptr_t>(*handle));
+    file.is_device_ = ::GetFileType(*handle) == FILE_TYPE_CHAR;
+    file.identity_ = identity_of(*handle);
+    return file;
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), is_device_(other.is_device_),
+      identity_(other.identity_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
@@ -554,6 +724,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
             ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
         }
         handle_ = std::exchange(other.handle_, -1);
+        is_device_ = other.is_device_;
+        identity_ = other.identity_;
     }
     return *this;
 }
@@ -566,6 +738,193 @@ OutputFile::~OutputFile() {
 
 IoResult OutputFile::write(std::string_view bytes) {
     return write_file_all(reinterpret_cast<HANDLE>(handle_), bytes);
+}
+
+std::expected<ReplacingFile, IoError> ReplacingFile::create(const std::string& path, Links links) {
+    auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(not_a_path());
+    }
+    std::wstring final_path = *wide;
+    const DWORD attributes = ::GetFileAttributesW(final_path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            if (links == Links::Refuse) {
+                return std::unexpected(refused("is a symbolic link, which is not followed"));
+            }
+            final_path = final_path_of(final_path);
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return std::unexpected(refused("is a directory, not a regular file"));
+        }
+    }
+    // A device (NUL) or a pipe answers an open of an existing name; a disk file is replaced.
+    const HANDLE existing = ::CreateFileW(final_path.c_str(), GENERIC_WRITE, share_all, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        const DWORD type = ::GetFileType(existing);
+        if (type == FILE_TYPE_CHAR) {
+            OutputFile device(reinterpret_cast<std::intptr_t>(existing));
+            device.is_device_ = true;
+            return ReplacingFile(std::move(device), path, {}, -1);
+        }
+        ::CloseHandle(existing);
+        if (type != FILE_TYPE_DISK) {
+            return std::unexpected(refused(type == FILE_TYPE_PIPE
+                                               ? "is a named pipe, not a regular file"
+                                               : "is not a regular file"));
+        }
+    }
+    const std::string final_text = narrow(final_path).value_or(path);
+    const auto separator = last_separator(final_text);
+    const std::string folder =
+        separator == std::string::npos ? std::string(".") : final_text.substr(0, separator);
+    const std::string base =
+        separator == std::string::npos ? final_text : final_text.substr(separator + 1);
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary = folder + "\\." + base + "." +
+                                  std::to_string(::GetCurrentProcessId()) + "." +
+                                  std::to_string(counter.fetch_add(1)) + ".partial";
+    const auto wide_temporary = widen(temporary);
+    if (!wide_temporary) {
+        return std::unexpected(not_a_path());
+    }
+    auto handle = open_for_writing(*wide_temporary, CREATE_NEW, true, false);
+    if (!handle) {
+        return std::unexpected(std::move(handle.error()));
+    }
+    OutputFile file(reinterpret_cast<std::intptr_t>(*handle));
+    const int slot = remember_partial_file(*wide_temporary);
+    return ReplacingFile(std::move(file), final_text, temporary, slot);
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : file_(std::move(other.file_)), final_path_(std::move(other.final_path_)),
+      temporary_path_(std::move(other.temporary_path_)),
+      partial_slot_(std::exchange(other.partial_slot_, -1)) {
+    other.file_.reset();
+    other.temporary_path_.clear();
+}
+
+ReplacingFile::~ReplacingFile() {
+    file_.reset();
+    if (!temporary_path_.empty()) {
+        if (const auto wide = widen(temporary_path_)) {
+            ::DeleteFileW(wide->c_str());
+        }
+    }
+    forget_partial_file(partial_slot_);
+}
+
+IoResult ReplacingFile::write(std::string_view bytes) {
+    if (!file_) {
+        return std::unexpected(IoError{IoErrorKind::Other, "the file is already complete"});
+    }
+    return file_->write(bytes);
+}
+
+IoResult ReplacingFile::commit() {
+    file_.reset();
+    if (temporary_path_.empty()) {
+        return {};
+    }
+    const auto from = widen(temporary_path_);
+    const auto to = widen(final_path_);
+    if (!from || !to) {
+        return std::unexpected(not_a_path());
+    }
+    if (!::MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return std::unexpected(last_io_error());
+    }
+    temporary_path_.clear();
+    forget_partial_file(std::exchange(partial_slot_, -1));
+    return {};
+}
+
+std::string file_key(const std::string& path) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return "path " + path;
+    }
+    const HANDLE handle = ::CreateFileW(wide->c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        const bool device = ::GetFileType(handle) == FILE_TYPE_CHAR;
+        const auto [volume, index] = identity_of(handle);
+        ::CloseHandle(handle);
+        if (device) {
+            return {};
+        }
+        if (volume != 0 || index != 0) {
+            return "file " + std::to_string(volume) + ":" + std::to_string(index);
+        }
+    }
+    std::wstring full(32768, L'\0');
+    const DWORD length =
+        ::GetFullPathNameW(wide->c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) {
+        return "path " + path;
+    }
+    full.resize(length);
+    ::CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    return "path " + narrow(full).value_or(path);
+}
+
+IoResult remove_file_if_same(const std::string& path,
+                             std::pair<std::uint64_t, std::uint64_t> identity) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return std::unexpected(not_a_path());
+    }
+    const HANDLE handle =
+        ::CreateFileW(wide->c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
+                   ? IoResult{}
+                   : std::unexpected(io_error_from_code(code));
+    }
+    const bool same = ::GetFileType(handle) == FILE_TYPE_DISK && identity_of(handle) == identity;
+    ::CloseHandle(handle);
+    return same ? remove_file(path) : IoResult{};
+}
+
+bool is_directory(const std::string& path) {
+    const auto wide = widen(path);
+    if (!wide) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+IoResult create_directories(const std::string& path) {
+    std::size_t position = 0;
+    while (position <= path.size()) {
+        const auto separator = path.find_first_of("/\\", position);
+        const std::size_t end = separator == std::string::npos ? path.size() : separator;
+        const std::string prefix = path.substr(0, end);
+        // Skip the root and a drive ("C:").
+        if (!prefix.empty() && !(prefix.size() == 2 && prefix[1] == ':')) {
+            const auto wide = widen(prefix);
+            if (!wide) {
+                return std::unexpected(not_a_path());
+            }
+            if (!::CreateDirectoryW(wide->c_str(), nullptr) &&
+                ::GetLastError() != ERROR_ALREADY_EXISTS) {
+                return std::unexpected(last_io_error());
+            }
+        }
+        if (separator == std::string::npos) {
+            break;
+        }
+        position = separator + 1;
+    }
+    if (!is_directory(path)) {
+        return std::unexpected(refused("is not a directory"));
+    }
+    return {};
 }
 
 std::expected<std::string, IoError> read_regular_file(const std::string& path, std::size_t limit) {

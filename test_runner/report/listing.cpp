@@ -16,7 +16,10 @@ IoResult list_cases(const RunOptions& options, std::span<const TestDescriptor> s
     if (options.logfile) {
         auto file = platform::OutputFile::create(*options.logfile);
         if (!file) {
-            return std::unexpected(std::move(file.error()));
+            // Named as in a run's error, so that it is not taken for standard output's.
+            IoError error = std::move(file.error());
+            error.message = "log file `" + *options.logfile + "`: " + error.message;
+            return std::unexpected(std::move(error));
         }
         summary.log_file = std::make_unique<platform::OutputFile>(std::move(*file));
     }

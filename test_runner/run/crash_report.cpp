@@ -114,6 +114,11 @@ private:
 };
 
 void report_to_stderr(std::string_view fault) {
+    // The report starts a line of its own even after text that left one open (the log-file
+    // warning), so that a search for lines that begin "error: test" finds it.
+    if (!platform::stderr_at_line_start()) {
+        platform::write_crash_text("\n");
+    }
     write_crash_report(fault, &platform::write_crash_text);
 }
 

@@ -107,7 +107,7 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     if (!engine) {
         usage_error(engine.error());
     }
-    auto files = EngineFiles::open(*engine);
+    auto files = EngineFiles::open(*engine, options.logfile);
     if (!files) {
         usage_error(files.error());
     }

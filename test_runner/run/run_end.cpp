@@ -1,24 +1,24 @@
 #include "test_runner/run/run_end.hpp"
 
-#include <vector>
-
 namespace test_runner {
 
 namespace {
-std::vector<std::function<bool()>>& hooks() {
-    static std::vector<std::function<bool()>> added;
+std::vector<RunEndHook>& hooks() {
+    static std::vector<RunEndHook> added;
     return added;
 }
 } // namespace
 
-void add_run_end_hook(std::function<bool()> hook) { hooks().push_back(std::move(hook)); }
+void add_run_end_hook(RunEndHook hook) { hooks().push_back(std::move(hook)); }
 
-bool run_end_hooks() {
-    bool all_succeeded = true;
+std::vector<RunEndFailure> run_end_hooks() {
+    std::vector<RunEndFailure> failures;
     for (const auto& hook : hooks()) {
-        all_succeeded = hook() && all_succeeded;
+        for (RunEndFailure& failure : hook()) {
+            failures.push_back(std::move(failure));
+        }
     }
-    return all_succeeded;
+    return failures;
 }
 
 } // namespace test_runner

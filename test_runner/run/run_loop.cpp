@@ -296,7 +296,24 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         return std::unexpected(ran.error());
     }
     // A fail-fast stop may leave cases running: the run-end hooks would race with them.
-    const bool hooks_succeeded = options.fail_fast && summary.failed > 0 ? true : run_end_hooks();
+    const std::vector<RunEndFailure> late_failures =
+        options.fail_fast && summary.failed > 0 ? std::vector<RunEndFailure>{} : run_end_hooks();
+    // Views into late_failures' names, which outlive the run's last report.
+    for (const RunEndFailure& failure : late_failures) {
+        CaseResult result;
+        result.descriptor.name = failure.name;
+        result.descriptor.case_kind = CaseKind::Unit; // the JUnit class is the suite's name
+        result.outcome = TestOutcome::failed();
+        result.output = failure.output;
+        ++summary.total;
+        if (auto started = reporter.case_started(result.descriptor); !started) {
+            return std::unexpected(started.error());
+        }
+        if (auto recorded = record_result(summary, reporter, std::move(result)); !recorded) {
+            return std::unexpected(recorded.error());
+        }
+    }
+    const bool hooks_succeeded = late_failures.empty();
     summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
     auto finished = reporter.run_finished(summary);
     if (!finished) {

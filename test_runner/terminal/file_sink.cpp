@@ -9,7 +9,7 @@ IoError labelled(std::string_view label, IoError error) {
 
 std::expected<std::unique_ptr<FileSink>, IoError> FileSink::create(std::string label,
                                                                    const std::string& path) {
-    auto file = platform::OutputFile::create(path);
+    auto file = platform::ReplacingFile::create(path, platform::Links::Follow);
     if (!file) {
         return std::unexpected(labelled(label, std::move(file.error())));
     }
@@ -19,6 +19,13 @@ std::expected<std::unique_ptr<FileSink>, IoError> FileSink::create(std::string l
 IoResult FileSink::write(std::string_view bytes) {
     if (auto written = file_.write(bytes); !written) {
         return std::unexpected(labelled(label_, std::move(written.error())));
+    }
+    return {};
+}
+
+IoResult FileSink::commit() {
+    if (auto committed = file_.commit(); !committed) {
+        return std::unexpected(labelled(label_, std::move(committed.error())));
     }
     return {};
 }

@@ -129,6 +129,19 @@ INSTANTIATE_TEST_SUITE_P(OneAndEightWorkers, EveryCrash,
                                     std::to_string(std::get<1>(param_info.param)) + "_workers";
                          });
 
+// The log-file warning ends without a line break; the crash report still starts a line, so a
+// search for lines that begin "error: test" finds it.
+TEST(Crash, ReportStartsALineAfterTheLogFileWarning) {
+    const Crash& abort = crashes[3];
+    ASSERT_EQ(std::string(abort.name), "crash_abort");
+    const e2e::TempDir dir;
+    const Ended ended = run_crashing(
+        {"--logfile", (dir.path() / "log").string(), "--test-threads", "1", "--exact", abort.name});
+    EXPECT_EQ(ended.err,
+              "warning: `--logfile` is deprecated\n" + crash_report(abort, none_running));
+    expect_ending(ended.process, abort.ending);
+}
+
 // The JSON document on standard output stops where the crash came; the report stays plain text
 // on standard error.
 TEST(Crash, UnderJsonTheReportIsPlainTextOnStandardError) {

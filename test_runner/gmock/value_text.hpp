@@ -1,0 +1,29 @@
+#pragma once
+
+// How the matchers show a value (as GoogleTest's printer does), and the "(of type int)" that
+// follows a printed value when its type's name is short enough to help.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace testing {
+namespace detail {
+
+// A value as gMock shows it: the front end's printer is GoogleTest's.
+template <class T> std::string value_text(const T& value) { return PrintToString(value); }
+
+// The demangled name of a type (std::__cxx11:: shortened to std::).
+std::string type_name_of(const std::type_info& type);
+// " (of type int)", or nothing when the name is long and templated.
+std::string of_type_text(const std::type_info& type);
+
+} // namespace detail
+} // namespace testing

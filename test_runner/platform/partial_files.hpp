@@ -1,0 +1,12 @@
+#pragma once
+
+// Between a platform source's files and its crash handler; not part of the runner's seam: the
+// temporary files of report files not yet complete, removed when the process ends abnormally.
+
+namespace test_runner::platform::detail {
+
+// Removes every temporary report file not yet committed. Safe in a signal handler or an
+// unhandled-exception filter: no allocation, no lock.
+void remove_partial_files() noexcept;
+
+} // namespace test_runner::platform::detail

@@ -1,0 +1,146 @@
+// The gMock layer end to end: a suite of ours whose matcher checks and checks of checks fail
+// once each, run as a user runs it; its report is GoogleTest's wording inside this runner's.
+
+#include "tests/e2e/suite_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// One worker: the order of the lines is the order of the names.
+const std::string every_failure = R"golden(
+running 6 tests
+test Matchers::AssertThatEndsTheCase ... FAILED
+test Matchers::ContainersExplainTheirMismatch ... FAILED
+test Matchers::ExpectThatGoesOn ... FAILED
+test Matchers::Passes ... ok
+test Spi::ReportsWhatItDidNotGet ... FAILED
+test Spi::TakesTheFailuresItExpects ... ok
+
+failures:
+
+---- Matchers::AssertThatEndsTheCase stdout ----
+
+thread 'Matchers::AssertThatEndsTheCase' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:48:5:
+Value of: 7
+Expected: is divisible by (n: 2)
+  Actual: 7 (of type int), the remainder is 1
+odd
+note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
+
+---- Matchers::ContainersExplainTheirMismatch stdout ----
+
+thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:54:5:
+Value of: values
+Expected: has 2 elements where
+element #0 is equal to 1,
+element #1 is equal to 3
+  Actual: { 3, 1 }, whose element #0 doesn't match
+
+thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:55:5:
+Value of: values
+Expected: has 2 elements and there exists some permutation of elements such that:
+ - element #0 is equal to 1, and
+ - element #1 is equal to 2
+  Actual: { 3, 1 }, where the following matchers don't match any elements:
+matcher #1: is equal to 2
+and where the following elements don't match any matchers:
+element #0: 3
+
+thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:57:5:
+Value of: ages
+Expected: has 1 element that has a first field that is equal to "ann", and has a second field that is equal to 30
+  Actual: { ("ann", 31) }, whose element #0 doesn't match, whose second field does not match
+
+thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:58:5:
+Value of: std::string("needle")
+Expected: has substring "hay"
+  Actual: "needle"
+
+thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:52:6:
+4 checks failed
+
+---- Matchers::ExpectThatGoesOn stdout ----
+
+thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:42:5:
+Value of: answer
+Expected: is equal to 42
+  Actual: 41 (of type int)
+
+thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:43:5:
+Value of: answer
+Expected: (is > 0) and (is < 10)
+  Actual: 41 (of type int)
+still running
+
+thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:40:6:
+2 checks failed
+
+---- Spi::ReportsWhatItDidNotGet stdout ----
+
+thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:70:5:
+Expected: 1 non-fatal failure
+  Actual: 0 failures
+
+thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:71:5:
+Expected: 1 fatal failure
+  Actual:
+tests/gmock/fixture_gmock_checks.cpp:71: Non-fatal failure:
+Failed
+only non-fatal
+
+
+thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:72:5:
+Expected: 1 non-fatal failure
+  Actual: 2 failures
+tests/gmock/fixture_gmock_checks.cpp:31: Non-fatal failure:
+Failed
+first
+
+tests/gmock/fixture_gmock_checks.cpp:32: Non-fatal failure:
+Failed
+second
+
+
+thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:73:5:
+Expected: 1 non-fatal failure containing "wanted text"
+  Actual:
+tests/gmock/fixture_gmock_checks.cpp:73: Non-fatal failure:
+Failed
+other text
+
+
+thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:69:6:
+4 checks failed
+
+
+failures:
+    Matchers::AssertThatEndsTheCase
+    Matchers::ContainersExplainTheirMismatch
+    Matchers::ExpectThatGoesOn
+    Spi::ReportsWhatItDidNotGet
+
+test result: FAILED. 2 passed; 4 failed; 0 ignored; 0 measured; 0 filtered out; finished in <T>s
+
+)golden";
+
+TEST(GmockFront, EveryMatcherFailureInGoogleTestsWording) {
+    const auto run = e2e::run_suite("fixture_gmock_checks", {"--test-threads", "1"});
+    EXPECT_EQ(run.out, every_failure);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 101);
+}
+
+TEST(GmockFront, PassingCasesPassInParallel) {
+    const auto run = e2e::run_suite("fixture_gmock_checks", {"Passes", "TakesTheFailures"});
+    EXPECT_EQ(run.out, "\nrunning 2 tests\n"
+                       "test Matchers::Passes ... ok\n"
+                       "test Spi::TakesTheFailuresItExpects ... ok\n"
+                       "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 4 filtered "
+                       "out; finished in <T>s\n\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+} // namespace

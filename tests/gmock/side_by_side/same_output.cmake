@@ -1,0 +1,17 @@
+# Runs a program built on this runner's gMock layer and the same program built on gMock: their
+# standard output must be the same bytes once addresses are masked.
+execute_process(COMMAND ${OURS} RESULT_VARIABLE ours_status OUTPUT_VARIABLE ours_out)
+execute_process(COMMAND ${REAL} RESULT_VARIABLE real_status OUTPUT_VARIABLE real_out)
+if(NOT ours_status EQUAL real_status)
+  message(FATAL_ERROR "status ${ours_status} here, ${real_status} on gMock")
+endif()
+string(REGEX REPLACE "0x[0-9a-fA-F]+" "0x<address>" ours_out "${ours_out}")
+string(REGEX REPLACE "0x[0-9a-fA-F]+" "0x<address>" real_out "${real_out}")
+if(NOT ours_out STREQUAL real_out)
+  get_filename_component(name ${OURS} NAME)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.ours.txt "${ours_out}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.gmock.txt "${real_out}")
+  message(FATAL_ERROR "the outputs differ: compare ${name}.ours.txt with ${name}.gmock.txt")
+endif()
+string(LENGTH "${ours_out}" length)
+message(STATUS "the same ${length} bytes as on gMock")
