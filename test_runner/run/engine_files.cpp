@@ -125,11 +125,10 @@ EngineFiles::open(const options::EngineVariables& variables,
     return files;
 }
 
-std::unique_ptr<Reporter> EngineFiles::wrap(std::unique_ptr<Reporter> reporter) {
+std::unique_ptr<Reporter> EngineFiles::wrap(std::unique_ptr<Reporter> reporter,
+                                            std::string_view program) {
     if (junit_output_) {
         // The file is read by CI tools, not by people or by --format junit's consumers.
-        const auto arguments = platform::process_arguments();
-        const std::string program = arguments && !arguments->empty() ? arguments->front() : "";
         reporter = std::make_unique<report::TeeReporter>(
             std::move(reporter), std::make_unique<report::CiJunitReporter>(
                                      *junit_output_, report::suite_name_of(program)));

@@ -102,7 +102,10 @@ int list(const RunOptions& options, Registry registry) {
     return 0;
 }
 
-int run(const RunOptions& options, Registry registry, const options::EnvLookup& environment) {
+// `program` is the program's name as the command line gives it: the report file names its
+// suite after it.
+int run(const RunOptions& options, Registry registry, const options::EnvLookup& environment,
+        std::string_view program) {
     const auto engine = options::read_engine_variables(environment);
     if (!engine) {
         usage_error(engine.error());
@@ -126,7 +129,7 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     const std::unique_ptr<TerminalOutput> out =
         may_colour ? terminal::make_terminal_output() : terminal::make_plain_output();
     const std::unique_ptr<Reporter> reporter =
-        files->wrap(console_reporter(options, *out, colour, *workers > 1));
+        files->wrap(console_reporter(options, *out, colour, *workers > 1), program);
 
     RunSettings settings;
     settings.worker_count = *workers;
@@ -206,7 +209,9 @@ int run_with_arguments(Registry registry,
     }
     RunOptions options = parsed.options;
     options::apply_engine_filter(environment, options);
-    return options.list ? list(options, registry) : run(options, registry, environment);
+    return options.list ? list(options, registry)
+                        : run(options, registry, environment,
+                              arguments->empty() ? std::string_view() : arguments->front());
 }
 
 } // namespace
