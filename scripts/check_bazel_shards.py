@@ -25,7 +25,7 @@ for shard in range(1, shards + 1):
     document = ElementTree.parse(path).getroot()
     suites = document.findall("testsuite")
     # The runner's own document, not the one Bazel makes up from the log of a test that wrote none.
-    if len(suites) != 1 or suites[0].get("name") != "test":
+    if len(suites) != 1 or suites[0].get("name") != "credential_config_tests":
         sys.exit(f"{path.relative_to(root)} is not the runner's JUnit document")
     names = [case.get("name") for case in suites[0].findall("testcase")]
     if not names:

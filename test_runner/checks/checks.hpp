@@ -10,8 +10,9 @@
 #include "test_runner/checks/check_message.hpp"
 #include "test_runner/checks/comparisons.hpp"
 #include "test_runner/checks/exceptions.hpp"
-#include "test_runner/values/debug_text.hpp"
+#include "test_runner/checks/macro_arguments.hpp"
 #include "test_runner/run/panic.hpp"
+#include "test_runner/values/debug_text.hpp"
 
 #include <expected>
 #include <source_location>
@@ -131,6 +132,41 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
         }                                                                                          \
     } while (false)
 
+// What a call with too few arguments gets instead of the check.
+#define TR_DETAIL_TOO_FEW(failed, kind, name, usage, all, ...) static_assert(false, name usage)
+
+#define TR_DETAIL_NO_BRACED_LIST(name, all)                                                        \
+    static_assert(!::test_runner::detail::has_braced_argument(all),                                \
+                  name ": a braced list such as {} or {1, 2} cannot be a macro argument (the "     \
+                       "preprocessor splits it at its commas, and alone it has no type): name "    \
+                       "its type, as in std::vector<int>{1, 2}")
+
+// `all` is the call's #__VA_ARGS__, for the texts of its arguments as the user wrote them.
+#define TR_DETAIL_RELATION_CALL(failed, relation, name, usage, all, ...)                           \
+    TR_DETAIL_NEEDS_2(TR_DETAIL_RELATION_ARGS, TR_DETAIL_TOO_FEW, __VA_ARGS__)(                    \
+        failed, relation, name, usage, all, __VA_ARGS__)
+#define TR_DETAIL_RELATION_ARGS(failed, relation, name, usage, all, ...)                           \
+    do {                                                                                           \
+        TR_DETAIL_NO_BRACED_LIST(name, all);                                                       \
+        TR_DETAIL_RELATION(failed, relation, __VA_ARGS__);                                         \
+    } while (false)
+
+#define TR_DETAIL_NEAR_CALL(failed, name, usage, all, ...)                                         \
+    TR_DETAIL_NEEDS_3(TR_DETAIL_NEAR_ARGS, TR_DETAIL_TOO_FEW, __VA_ARGS__)(                        \
+        failed, name, name, usage, all, __VA_ARGS__)
+#define TR_DETAIL_NEAR_ARGS(failed, unused, name, usage, all, ...)                                 \
+    do {                                                                                           \
+        TR_DETAIL_NO_BRACED_LIST(name, all);                                                       \
+        TR_DETAIL_NEAR(failed, __VA_ARGS__);                                                       \
+    } while (false)
+
+#define TR_DETAIL_THROWS_CALL(failed, name, usage, all, ...)                                       \
+    TR_DETAIL_NEEDS_2(TR_DETAIL_THROWS_ARGS, TR_DETAIL_TOO_FEW, __VA_ARGS__)(                      \
+        failed, name, name, usage, all, __VA_ARGS__)
+#define TR_DETAIL_THROWS_ARGS(failed, unused, name, usage, all, expression, type, ...)             \
+    TR_DETAIL_THROWS(failed, expression, ::test_runner::detail::macro_argument(all, 0), type,      \
+                     ::test_runner::detail::macro_argument(all, 1) __VA_OPT__(, ) __VA_ARGS__)
+
 #define TR_DETAIL_FATAL ::test_runner::detail::assertion_failed
 #define TR_DETAIL_NON_FATAL ::test_runner::detail::check_failed
 // clang-format on
@@ -141,25 +177,41 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
 #define TR_ASSERT(condition, ...)                                                                  \
     TR_DETAIL_CONDITION(TR_DETAIL_FATAL, condition, #condition, __VA_ARGS__)
 // Fail showing both sides when the relation does not hold.
-#define TR_ASSERT_EQ(left, right, ...)                                                             \
-    TR_DETAIL_RELATION(TR_DETAIL_FATAL, Equal, left, right, __VA_ARGS__)
-#define TR_ASSERT_NE(left, right, ...)                                                             \
-    TR_DETAIL_RELATION(TR_DETAIL_FATAL, NotEqual, left, right, __VA_ARGS__)
-#define TR_ASSERT_LT(left, right, ...)                                                             \
-    TR_DETAIL_RELATION(TR_DETAIL_FATAL, Less, left, right, __VA_ARGS__)
-#define TR_ASSERT_LE(left, right, ...)                                                             \
-    TR_DETAIL_RELATION(TR_DETAIL_FATAL, LessEqual, left, right, __VA_ARGS__)
-#define TR_ASSERT_GT(left, right, ...)                                                             \
-    TR_DETAIL_RELATION(TR_DETAIL_FATAL, Greater, left, right, __VA_ARGS__)
-#define TR_ASSERT_GE(left, right, ...)                                                             \
-    TR_DETAIL_RELATION(TR_DETAIL_FATAL, GreaterEqual, left, right, __VA_ARGS__)
+#define TR_ASSERT_EQ(...)                                                                          \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_FATAL, Equal, "TR_ASSERT_EQ",                                \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_ASSERT_NE(...)                                                                          \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_FATAL, NotEqual, "TR_ASSERT_NE",                             \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_ASSERT_LT(...)                                                                          \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_FATAL, Less, "TR_ASSERT_LT",                                 \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_ASSERT_LE(...)                                                                          \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_FATAL, LessEqual, "TR_ASSERT_LE",                            \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_ASSERT_GT(...)                                                                          \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_FATAL, Greater, "TR_ASSERT_GT",                              \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_ASSERT_GE(...)                                                                          \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_FATAL, GreaterEqual, "TR_ASSERT_GE",                         \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
 // Fails showing both values, their difference and the tolerance when they are further apart.
-#define TR_ASSERT_NEAR(left, right, tolerance, ...)                                                \
-    TR_DETAIL_NEAR(TR_DETAIL_FATAL, left, right, tolerance, __VA_ARGS__)
+#define TR_ASSERT_NEAR(...)                                                                        \
+    TR_DETAIL_NEAR_CALL(TR_DETAIL_FATAL, "TR_ASSERT_NEAR",                                         \
+                        "(a, b, tol, ...) needs the two values and the tolerance", #__VA_ARGS__,   \
+                        __VA_ARGS__)
 // Fails unless the expression throws the type; TR_ASSERT_THROWS(expr, Type, "text") also
 // needs the text in what(), and message arguments follow the text.
-#define TR_ASSERT_THROWS(expression, type, ...)                                                    \
-    TR_DETAIL_THROWS(TR_DETAIL_FATAL, expression, #expression, type, #type, __VA_ARGS__)
+#define TR_ASSERT_THROWS(...)                                                                      \
+    TR_DETAIL_THROWS_CALL(TR_DETAIL_FATAL, "TR_ASSERT_THROWS",                                     \
+                          "(e, T, ...) needs the expression and the exception type", #__VA_ARGS__, \
+                          __VA_ARGS__)
 // Fails when the expression throws, naming what it threw.
 #define TR_ASSERT_NO_THROW(expression, ...)                                                        \
     TR_DETAIL_NO_THROW(TR_DETAIL_FATAL, expression, #expression, __VA_ARGS__)
@@ -167,22 +219,38 @@ E expect_err(std::expected<T, E>&& result, std::string_view message, std::source
 // Non-fatal twins: the same reports, and the case goes on.
 #define TR_CHECK(condition, ...)                                                                   \
     TR_DETAIL_CONDITION(TR_DETAIL_NON_FATAL, condition, #condition, __VA_ARGS__)
-#define TR_CHECK_EQ(left, right, ...)                                                              \
-    TR_DETAIL_RELATION(TR_DETAIL_NON_FATAL, Equal, left, right, __VA_ARGS__)
-#define TR_CHECK_NE(left, right, ...)                                                              \
-    TR_DETAIL_RELATION(TR_DETAIL_NON_FATAL, NotEqual, left, right, __VA_ARGS__)
-#define TR_CHECK_LT(left, right, ...)                                                              \
-    TR_DETAIL_RELATION(TR_DETAIL_NON_FATAL, Less, left, right, __VA_ARGS__)
-#define TR_CHECK_LE(left, right, ...)                                                              \
-    TR_DETAIL_RELATION(TR_DETAIL_NON_FATAL, LessEqual, left, right, __VA_ARGS__)
-#define TR_CHECK_GT(left, right, ...)                                                              \
-    TR_DETAIL_RELATION(TR_DETAIL_NON_FATAL, Greater, left, right, __VA_ARGS__)
-#define TR_CHECK_GE(left, right, ...)                                                              \
-    TR_DETAIL_RELATION(TR_DETAIL_NON_FATAL, GreaterEqual, left, right, __VA_ARGS__)
-#define TR_CHECK_NEAR(left, right, tolerance, ...)                                                 \
-    TR_DETAIL_NEAR(TR_DETAIL_NON_FATAL, left, right, tolerance, __VA_ARGS__)
-#define TR_CHECK_THROWS(expression, type, ...)                                                     \
-    TR_DETAIL_THROWS(TR_DETAIL_NON_FATAL, expression, #expression, type, #type, __VA_ARGS__)
+#define TR_CHECK_EQ(...)                                                                           \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_NON_FATAL, Equal, "TR_CHECK_EQ",                             \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_CHECK_NE(...)                                                                           \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_NON_FATAL, NotEqual, "TR_CHECK_NE",                          \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_CHECK_LT(...)                                                                           \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_NON_FATAL, Less, "TR_CHECK_LT",                              \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_CHECK_LE(...)                                                                           \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_NON_FATAL, LessEqual, "TR_CHECK_LE",                         \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_CHECK_GT(...)                                                                           \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_NON_FATAL, Greater, "TR_CHECK_GT",                           \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_CHECK_GE(...)                                                                           \
+    TR_DETAIL_RELATION_CALL(TR_DETAIL_NON_FATAL, GreaterEqual, "TR_CHECK_GE",                      \
+                            "(a, b, ...) needs the two values to compare", #__VA_ARGS__,           \
+                            __VA_ARGS__)
+#define TR_CHECK_NEAR(...)                                                                         \
+    TR_DETAIL_NEAR_CALL(TR_DETAIL_NON_FATAL, "TR_CHECK_NEAR",                                      \
+                        "(a, b, tol, ...) needs the two values and the tolerance", #__VA_ARGS__,   \
+                        __VA_ARGS__)
+#define TR_CHECK_THROWS(...)                                                                       \
+    TR_DETAIL_THROWS_CALL(TR_DETAIL_NON_FATAL, "TR_CHECK_THROWS",                                  \
+                          "(e, T, ...) needs the expression and the exception type", #__VA_ARGS__, \
+                          __VA_ARGS__)
 #define TR_CHECK_NO_THROW(expression, ...)                                                         \
     TR_DETAIL_NO_THROW(TR_DETAIL_NON_FATAL, expression, #expression, __VA_ARGS__)
 

@@ -74,6 +74,8 @@ std::optional<std::string> stdout_pipe_name();
 std::optional<std::uint16_t> stdout_console_attributes();
 // Sets the console text attribute of standard output; failure is ignored.
 void set_stdout_console_attributes(std::uint16_t attributes);
+// The width in columns of the terminal or console window behind standard output.
+std::optional<unsigned> stdout_columns();
 
 // --- threads ------------------------------------------------------------------------------
 

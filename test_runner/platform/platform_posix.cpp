@@ -16,6 +16,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -187,6 +188,14 @@ std::optional<std::string> stdout_pipe_name() { return std::nullopt; }
 std::optional<std::uint16_t> stdout_console_attributes() { return std::nullopt; }
 
 void set_stdout_console_attributes(std::uint16_t) {}
+
+std::optional<unsigned> stdout_columns() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+        return std::nullopt;
+    }
+    return size.ws_col;
+}
 
 std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(::syscall(SYS_gettid)); }
 

@@ -440,6 +440,15 @@ void set_stdout_console_attributes(std::uint16_t attributes) {
     ::SetConsoleTextAttribute(::GetStdHandle(STD_OUTPUT_HANDLE), attributes);
 }
 
+std::optional<unsigned> stdout_columns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info) ||
+        info.srWindow.Right < info.srWindow.Left) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 std::uint64_t current_thread_id() { return ::GetCurrentThreadId(); }
 
 void set_current_thread_name(std::string_view name) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace test_runner::report {
 
@@ -24,7 +26,14 @@ constexpr double font_size = 11;
 constexpr double char_advance = 0.6 * font_size;
 constexpr double label_padding = 3;
 constexpr double axis_height = 40;
-constexpr double min_bar_width = 2;
+// Even a case that took no time shows as a bar one can see and point at.
+constexpr double min_bar_width = 5;
+// The list of failed cases beside the plot.
+constexpr double panel_gap = 16;
+constexpr double panel_width = 360;
+constexpr double panel_line_height = 15;
+// Characters of a name in the list: the rest of the line holds its number and its time.
+constexpr std::size_t panel_name_chars = 40;
 
 struct Style {
     std::string_view css_class;
@@ -108,12 +117,15 @@ std::int64_t tick_step(std::int64_t length_ns) {
 
 class Picture {
 public:
-    Picture(double length_ns, double height) : length_ns_(std::max(length_ns, 1.0)) {
+    Picture(double length_ns, double total_width, double height)
+        : length_ns_(std::max(length_ns, 1.0)) {
         svg_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) +
-                "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " +
+        svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(total_width) +
+                "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(total_width) + " " +
                 number(height) + "\" font-family=\"monospace\" font-size=\"" + number(font_size) +
                 "\">\n";
+        // A failure's bar is outlined when its entry in the list is followed.
+        svg_ += "<style>.bar:target{stroke:#000000;stroke-width:2}</style>\n";
         svg_ += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     }
 
@@ -160,9 +172,9 @@ void add_caption_and_legend(Picture& picture, const std::string& caption,
     picture.add("<text class=\"caption\" x=\"" + number(label_width) +
                 "\" y=\"22\" font-size=\"13\">" + escaped(caption) + "</text>\n");
     // Crashes are rare: the legend names them only when the picture shows one.
-    const bool any_crash =
-        std::any_of(bars.begin(), bars.end(),
-                    [](const TimelineBar& bar) { return bar.outcome == BarOutcome::Crashed; });
+    const bool any_crash = std::any_of(bars.begin(), bars.end(), [](const TimelineBar& bar) {
+        return bar.outcome == BarOutcome::Crashed;
+    });
     double x = label_width;
     for (const Style& style : styles) {
         if (&style == &style_of(BarOutcome::Crashed) && !any_crash) {
@@ -201,10 +213,52 @@ void add_rows(Picture& picture, std::uint64_t slots) {
     }
 }
 
-void add_bar(Picture& picture, const TimelineBar& bar) {
+bool is_failure(BarOutcome outcome) {
+    return outcome == BarOutcome::Failed || outcome == BarOutcome::TimeLimitExceeded ||
+           outcome == BarOutcome::Crashed;
+}
+
+std::string failure_id(std::size_t number) { return "failure-" + std::to_string(number); }
+
+// The name cut to the list's width, with an ellipsis where it was cut.
+std::string panel_name(std::string_view name) {
+    if (character_count(name) <= panel_name_chars) {
+        return std::string(name);
+    }
+    std::size_t kept = 0;
+    std::size_t end = 0;
+    while (end < name.size() && kept < panel_name_chars - 1) {
+        ++end;
+        while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        ++kept;
+    }
+    return std::string(name.substr(0, end)) + "\xE2\x80\xA6"; // an ellipsis
+}
+
+// The failed cases beside the plot, in the order they were launched, each with its time and a
+// link to its bar.
+void add_failure_list(Picture& picture, const std::vector<const TimelineBar*>& failures) {
+    const double x = width + panel_gap;
+    picture.add("<text class=\"failures\" x=\"" + number(x) + "\" y=\"" + number(rows_top - 8) +
+                "\" font-size=\"13\">failed: " + std::to_string(failures.size()) + "</text>\n");
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        const TimelineBar& bar = *failures[i];
+        const double y = rows_top + panel_line_height * static_cast<double>(i) + font_size;
+        picture.add("<a href=\"#" + failure_id(i + 1) + "\"><text x=\"" + number(x) + "\" y=\"" +
+                    number(y) + "\" fill=\"" + std::string(style_of(bar.outcome).fill) + "\">" +
+                    std::to_string(i + 1) + ". " + escaped(panel_name(bar.name)) +
+                    "</text><text x=\"" + number(x + panel_width - label_padding) + "\" y=\"" +
+                    number(y) + "\" text-anchor=\"end\">" + time_text(bar.finished - bar.launched) +
+                    "</text></a>\n");
+    }
+}
+
+void add_bar(Picture& picture, const TimelineBar& bar, std::optional<std::size_t> failure) {
     const Style& style = style_of(bar.outcome);
     const double x = picture.x_of(bar.launched);
-    // A pixel of white between neighbours; even a case that took no time stays visible.
+    // A pixel of white between neighbours.
     const double bar_width = std::max(min_bar_width, picture.x_of(bar.finished) - x - 1);
     const double top = row_top(bar.slot) + (row_height - bar_height) / 2;
     const std::string name = escaped(bar.name);
@@ -213,9 +267,10 @@ void add_bar(Picture& picture, const TimelineBar& bar) {
                         time_text(bar.finished - bar.launched) +
                         (mark != nullptr ? ", " + std::string(mark->word) : std::string()) +
                         ")</title>";
-    piece += "<rect class=\"bar " + std::string(style.css_class) + "\" x=\"" + number(x) +
-             "\" y=\"" + number(top) + "\" width=\"" + number(bar_width) + "\" height=\"" +
-             number(bar_height) + "\" fill=\"" + std::string(style.fill) + "\"" +
+    piece += "<rect class=\"bar " + std::string(style.css_class) + "\"" +
+             (failure ? " id=\"" + failure_id(*failure) + "\"" : std::string()) + " x=\"" +
+             number(x) + "\" y=\"" + number(top) + "\" width=\"" + number(bar_width) +
+             "\" height=\"" + number(bar_height) + "\" fill=\"" + std::string(style.fill) + "\"" +
              (mark != nullptr ? std::string(mark->stroke) : std::string()) + "/>";
     const double name_width = static_cast<double>(character_count(bar.name)) * char_advance;
     if (name_width + 2 * label_padding <= bar_width) {
@@ -250,11 +305,34 @@ std::string_view outcome_word(BarOutcome outcome) { return style_of(outcome).wor
 std::string timeline_svg(const Timeline& timeline) {
     const std::uint64_t slots = std::max<std::uint64_t>(timeline.slots, 1);
     const double axis_top = row_top(slots) + 6;
-    Picture picture(static_cast<double>(timeline.length.count()), axis_top + axis_height);
+    std::vector<const TimelineBar*> failures;
+    for (const TimelineBar& bar : timeline.bars) {
+        if (is_failure(bar.outcome)) {
+            failures.push_back(&bar);
+        }
+    }
+    const double list_bottom =
+        rows_top + panel_line_height * static_cast<double>(failures.size()) + 10;
+    Picture picture(static_cast<double>(timeline.length.count()),
+                    failures.empty() ? width : width + panel_gap + panel_width,
+                    std::max(axis_top + axis_height, list_bottom));
     add_caption_and_legend(picture, timeline.caption, timeline.bars);
     add_rows(picture, slots);
+    // Passes first: a short failure or ignored case next to them is drawn on top.
     for (const TimelineBar& bar : timeline.bars) {
-        add_bar(picture, bar);
+        if (bar.outcome == BarOutcome::Passed) {
+            add_bar(picture, bar, std::nullopt);
+        }
+    }
+    std::size_t failure = 0;
+    for (const TimelineBar& bar : timeline.bars) {
+        if (bar.outcome != BarOutcome::Passed) {
+            add_bar(picture, bar,
+                    is_failure(bar.outcome) ? std::optional(++failure) : std::nullopt);
+        }
+    }
+    if (!failures.empty()) {
+        add_failure_list(picture, failures);
     }
     add_axis(picture, timeline.length, axis_top);
     return picture.finish();

@@ -43,8 +43,10 @@ std::string_view outcome_word(BarOutcome outcome);
 
 // One self-contained SVG document: a row per worker slot, a bar per case coloured by outcome
 // with its name and time as tooltip (and on the bar when it fits), a time axis and the caption.
-// Marked cases (serial, run alone) are outlined, with the marks in the legend.
-// Every text is escaped; invalid UTF-8 shows as U+FFFD.
+// Marked cases (serial, run alone) are outlined, with the marks in the legend. Every bar is at
+// least a few pixels wide, and failures and ignored cases are drawn over passes. Beside the
+// plot, when cases failed, a list of them with their times, each entry a link to its bar
+// (which the link outlines). Every text is escaped; invalid UTF-8 shows as U+FFFD.
 std::string timeline_svg(const Timeline& timeline);
 
 } // namespace test_runner::report

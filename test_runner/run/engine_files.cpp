@@ -1,6 +1,7 @@
 #include "test_runner/run/engine_files.hpp"
 
-#include "test_runner/report/junit_reporter.hpp"
+#include "test_runner/platform/platform.hpp"
+#include "test_runner/report/ci_junit_reporter.hpp"
 #include "test_runner/report/tee_reporter.hpp"
 #include "test_runner/report/timeline_reporter.hpp"
 #include "test_runner/terminal/file_sink.hpp"
@@ -124,10 +125,13 @@ EngineFiles::open(const options::EngineVariables& variables,
     return files;
 }
 
-std::unique_ptr<Reporter> EngineFiles::wrap(std::unique_ptr<Reporter> reporter) {
+std::unique_ptr<Reporter> EngineFiles::wrap(std::unique_ptr<Reporter> reporter,
+                                            std::string_view program) {
     if (junit_output_) {
+        // The file is read by CI tools, not by people or by --format junit's consumers.
         reporter = std::make_unique<report::TeeReporter>(
-            std::move(reporter), std::make_unique<report::JunitReporter>(*junit_output_));
+            std::move(reporter), std::make_unique<report::CiJunitReporter>(
+                                     *junit_output_, report::suite_name_of(program)));
     }
     if (timeline_output_) {
         reporter = std::make_unique<report::TeeReporter>(

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace test_runner {
@@ -30,8 +31,8 @@ public:
                                                         const std::optional<std::string>& logfile);
 
     // The run's reporter, with the JUnit file's and the timeline's reporters behind it. The
-    // result must not outlive these files.
-    std::unique_ptr<Reporter> wrap(std::unique_ptr<Reporter> reporter);
+    // result must not outlive these files. The JUnit file's suite is named after the program.
+    std::unique_ptr<Reporter> wrap(std::unique_ptr<Reporter> reporter, std::string_view program);
 
     // The run ended normally: puts the reports under their names and removes the premature-exit
     // file (only the one the run made). The error names the file.

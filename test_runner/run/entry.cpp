@@ -5,6 +5,7 @@
 #include "test_runner/report/junit_reporter.hpp"
 #include "test_runner/report/listing.hpp"
 #include "test_runner/report/pretty_reporter.hpp"
+#include "test_runner/report/status_line_reporter.hpp"
 #include "test_runner/report/terse_reporter.hpp"
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_execution.hpp"
@@ -14,8 +15,8 @@
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
 #include "test_runner/run/run_loop.hpp"
-#include "test_runner/run/run_recovery.hpp"
 #include "test_runner/run/run_policy.hpp"
+#include "test_runner/run/run_recovery.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/supervisor.hpp"
 #include "test_runner/run/thread_identity.hpp"
@@ -23,6 +24,7 @@
 #include "test_runner/run/unique_names.hpp"
 #include "test_runner/run/worker_count.hpp"
 #include "test_runner/terminal/color_choice.hpp"
+#include "test_runner/terminal/line_control.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
 
 #include <memory>
@@ -76,6 +78,23 @@ std::unique_ptr<Reporter> run_reporter(const RunOptions& options, TerminalOutput
                                                     options.timing);
 }
 
+// The run's reporter for standard output, with a live status line under it on a terminal.
+std::unique_ptr<Reporter> console_reporter(const RunOptions& options, TerminalOutput& out,
+                                           bool use_color, bool is_multithreaded) {
+    const auto control = terminal::choose_line_control(options);
+    if (!control) {
+        return run_reporter(options, out, use_color, is_multithreaded);
+    }
+    report::StatusLineTerminal status_terminal{
+        control->columns, [control = *control](unsigned column, unsigned width) {
+            return control.erase(column, width);
+        }};
+    return std::make_unique<report::StatusLineReporter>(
+        out, std::move(status_terminal), [&](TerminalOutput& tracked) {
+            return run_reporter(options, tracked, use_color, is_multithreaded);
+        });
+}
+
 int list(const RunOptions& options, Registry registry) {
     // Listings never colour.
     const std::unique_ptr<TerminalOutput> out = terminal::make_plain_output();
@@ -89,7 +108,10 @@ int list(const RunOptions& options, Registry registry) {
     return 0;
 }
 
-int run(const RunOptions& options, Registry registry, const options::EnvLookup& environment) {
+// `program` is the program's name as the command line gives it: the report file names its
+// suite after it.
+int run(const RunOptions& options, Registry registry, const options::EnvLookup& environment,
+        std::string_view program) {
     const auto engine = options::read_engine_variables(environment);
     if (!engine) {
         usage_error(engine.error());
@@ -133,8 +155,8 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     if (recovery && (!recovery->history.empty() || !recovery->pending.empty())) {
         console.emplace(*out);
     }
-    std::unique_ptr<Reporter> reporter =
-        files->wrap(run_reporter(options, console ? *console : *out, colour, *workers > 1));
+    std::unique_ptr<Reporter> reporter = files->wrap(
+        console_reporter(options, console ? *console : *out, colour, *workers > 1), program);
 
     RunSettings settings;
     settings.worker_count = *workers;
@@ -238,7 +260,9 @@ int run_with_arguments(Registry registry,
     if (auto filtered = options::apply_engine_filter(engine_environment, options); !filtered) {
         usage_error(filtered.error());
     }
-    return options.list ? list(options, registry) : run(options, registry, engine_environment);
+    return options.list ? list(options, registry)
+                        : run(options, registry, engine_environment,
+                              arguments->empty() ? std::string_view() : arguments->front());
 }
 
 } // namespace

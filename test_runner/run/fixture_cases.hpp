@@ -24,11 +24,11 @@ namespace test_runner::detail {
 // after a failing body's exception has been caught, never while it unwinds, so a destructor
 // declared noexcept(false) may end the case with a check of its own. When both fail, the
 // body's failure is the case's payload; the tear-down's panic has written its report.
-template <class Case> CaseReturn fixture_entry() {
+template <class Case, class Body> CaseReturn run_on_fixture(Body&& body) {
     Case* const fixture = new Case(); // a failed set-up frees the memory itself
     std::exception_ptr body_failure;
     try {
-        fixture->tr_detail_body();
+        body(*fixture);
     } catch (...) {
         body_failure = std::current_exception();
     }
@@ -41,6 +41,10 @@ template <class Case> CaseReturn fixture_entry() {
     }
     delete fixture; // the memory is freed even when the tear-down throws
     return {};
+}
+
+template <class Case> CaseReturn fixture_entry() {
+    return run_on_fixture<Case>([](Case& fixture) { fixture.tr_detail_body(); });
 }
 
 } // namespace test_runner::detail

@@ -23,7 +23,18 @@ void CaseRegistry::add_owned(TestDescriptor descriptor, std::string name,
     add(descriptor);
 }
 
+void CaseRegistry::add_later(std::function<void(CaseRegistry&)> adder) {
+    later_.push_back(std::move(adder));
+}
+
 Registry CaseRegistry::cases() {
+    while (!later_.empty()) {
+        auto adders = std::move(later_);
+        later_.clear();
+        for (const auto& adder : adders) {
+            adder(*this);
+        }
+    }
     if (!sorted_) {
         std::stable_sort(
             cases_.begin(), cases_.end(),

@@ -4,6 +4,7 @@
 #include "test_runner/run/case_groups.hpp"
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -44,11 +45,15 @@ public:
     // the registry keeps both for the whole process and points the descriptor at them.
     void add_owned(TestDescriptor descriptor, std::string name,
                    std::unique_ptr<const CaseBody> body = nullptr);
+    // Adds cases when the registry is first read, after static initialisation: for tables
+    // whose rows may live in objects that other files initialise.
+    void add_later(std::function<void(CaseRegistry&)> adder);
     // The registered cases in ascending byte order of their names.
     Registry cases();
 
 private:
     std::vector<TestDescriptor> cases_;
+    std::vector<std::function<void(CaseRegistry&)>> later_;
     // Deques: growing them never moves what descriptors already point at.
     std::deque<std::string> owned_names_;
     std::deque<std::unique_ptr<const CaseBody>> owned_bodies_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,29 +184,105 @@ std::vector<std::string> with(std::vector<std::string> front, std::vector<std::s
     return front;
 }
 
-TEST(XmlOutputFile, HoldsTheJunitDocumentOfTheSameRun) {
+// "timestamp="2026-12-20T21:58:41"" -> "timestamp="<DATE>"".
+std::string normalize_timestamp(std::string text) {
+    const std::string key = "timestamp=\"";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const auto end = text.find('"', at + key.size());
+        text.replace(at + key.size(), end - at - key.size(), "<DATE>");
+    }
+    return text;
+}
+
+std::string normalized_file(const std::filesystem::path& path) {
+    return normalize_timestamp(e2e::normalize(e2e::read_file(path)));
+}
+
+// The document CI tools read: every case with its time, ignored cases skipped with their
+// message, failures with the report's first line as message and the report as text, output
+// as escaped text on its own lines, and the cases in a suite named after the executable.
+const std::string ci_document =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<testsuites name=\"fixture_suite\" tests=\"7\" failures=\"4\" errors=\"0\" skipped=\"1\" "
+    "time=\"<T>\">\n"
+    "  <testsuite name=\"fixture_suite\" tests=\"7\" failures=\"4\" errors=\"0\" skipped=\"1\" "
+    "time=\"<T>\" id=\"0\" timestamp=\"<DATE>\">\n"
+    "    <testcase name=\"fails_assert\" classname=\"fixture_suite\" time=\"<T>\">\n"
+    "      <failure message=\"assertion failed: sum == 3\" type=\"assert\">"
+    "thread 'fails_assert' (<TID>) panicked at tests/fixtures/fixture_suite.cpp:21:5:\n"
+    "assertion failed: sum == 3\n"
+    "note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace\n"
+    "</failure>\n"
+    "      <system-out>\n"
+    "thread 'fails_assert' (<TID>) panicked at tests/fixtures/fixture_suite.cpp:21:5:\n"
+    "assertion failed: sum == 3\n"
+    "note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace\n"
+    "</system-out>\n"
+    "    </testcase>\n"
+    "    <testcase name=\"ignored_with_message\" classname=\"fixture_suite\" time=\"<T>\">\n"
+    "      <skipped message=\"needs a network\"/>\n"
+    "    </testcase>\n"
+    "    <testcase name=\"passes\" classname=\"fixture_suite\" time=\"<T>\"/>\n"
+    "    <testcase name=\"prints_and_fails\" classname=\"fixture_suite\" time=\"<T>\">\n"
+    "      <failure message=\"assertion failed: false\" type=\"assert\">"
+    "thread 'prints_and_fails' (<TID>) panicked at tests/fixtures/fixture_suite.cpp:33:5:\n"
+    "assertion failed: false\n"
+    "</failure>\n"
+    "      <system-out>before the failure\n"
+    "\n"
+    "thread 'prints_and_fails' (<TID>) panicked at tests/fixtures/fixture_suite.cpp:33:5:\n"
+    "assertion failed: false\n"
+    "</system-out>\n"
+    "    </testcase>\n"
+    "    <testcase name=\"prints_invalid_utf8\" classname=\"fixture_suite\" time=\"<T>\">\n"
+    "      <failure message=\"after the invalid bytes\" type=\"assert\">"
+    "thread 'prints_invalid_utf8' (<TID>) panicked at tests/fixtures/fixture_suite.cpp:38:5:\n"
+    "after the invalid bytes\n"
+    "</failure>\n"
+    "      <system-out>bad bytes: \xEF\xBF\xBD and \xEF\xBF\xBD end\n"
+    "\n"
+    "thread 'prints_invalid_utf8' (<TID>) panicked at tests/fixtures/fixture_suite.cpp:38:5:\n"
+    "after the invalid bytes\n"
+    "</system-out>\n"
+    "    </testcase>\n"
+    "    <testcase name=\"returns_failure_text\" classname=\"fixture_suite\" time=\"<T>\">\n"
+    "      <failure message=\"Error: the returned failure text\" type=\"assert\">"
+    "Error: the returned failure text\n"
+    "</failure>\n"
+    "      <system-out>Error: the returned failure text\n"
+    "</system-out>\n"
+    "    </testcase>\n"
+    "    <testcase name=\"should_panic_matching\" classname=\"fixture_suite\" time=\"<T>\"/>\n"
+    "  </testsuite>\n"
+    "</testsuites>\n";
+
+TEST(XmlOutputFile, HoldsTheCiDocumentOfTheRun) {
     const e2e::TempDir dir;
     const auto xml = dir.path() / "test.xml";
-    const auto run =
-        e2e::run_suite(fixture,
-                       with({"-Z", "unstable-options", "--format", "junit", "--test-threads", "1"},
-                            junit_case_set),
-                       {{"TEST_RUNNER_DEV_CHANNEL", "1"}, {"XML_OUTPUT_FILE", xml.string()}});
+    const auto run = e2e::run_suite(fixture, with({"--test-threads", "1"}, junit_case_set),
+                                    {{"XML_OUTPUT_FILE", xml.string()}});
     EXPECT_EQ(run.status, 101);
-    ASSERT_TRUE(run.out.starts_with("<?xml ")) << run.out;
-    // The same run: even the times agree.
-    EXPECT_EQ(e2e::normalize(e2e::read_file(xml)), run.out);
+    EXPECT_EQ(normalized_file(xml), ci_document);
+}
+
+// Every case has a time even when the run measures none: here the slow case's time is real.
+TEST(XmlOutputFile, GivesEveryCaseItsTime) {
+    const e2e::TempDir dir;
+    const auto xml = dir.path() / "test.xml";
+    (void)e2e::run_suite(fixture, {"--exact", "sleeps_briefly"},
+                         {{"XML_OUTPUT_FILE", xml.string()}});
+    const std::string document = e2e::read_file(xml);
+    const auto at = document.find("name=\"sleeps_briefly\" classname=\"fixture_suite\" time=\"");
+    ASSERT_NE(at, std::string::npos) << document;
+    const double seconds = std::stod(document.substr(document.find("time=\"", at) + 6));
+    EXPECT_GE(seconds, 0.2) << document;
 }
 
 TEST(XmlOutputFile, IsWrittenWhateverTheFormatAndLeavesStandardOutputAlone) {
-    const auto junit =
-        e2e::run_suite(fixture,
-                       with({"-Z", "unstable-options", "--format", "junit", "--test-threads", "1"},
-                            junit_case_set),
-                       {{"TEST_RUNNER_DEV_CHANNEL", "1"}});
     for (const std::vector<std::string>& format :
          {std::vector<std::string>{}, std::vector<std::string>{"-q"},
-          std::vector<std::string>{"-Z", "unstable-options", "--format", "json"}}) {
+          std::vector<std::string>{"-Z", "unstable-options", "--format", "json"},
+          std::vector<std::string>{"-Z", "unstable-options", "--format", "junit"}}) {
         const auto plain =
             e2e::run_suite(fixture, with(with(format, {"--test-threads", "1"}), junit_case_set),
                            {{"TEST_RUNNER_DEV_CHANNEL", "1"}});
@@ -217,8 +294,49 @@ TEST(XmlOutputFile, IsWrittenWhateverTheFormatAndLeavesStandardOutputAlone) {
         EXPECT_EQ(run.out, plain.out);
         EXPECT_EQ(run.err, plain.err);
         EXPECT_EQ(run.status, plain.status);
-        EXPECT_EQ(e2e::normalize(e2e::read_file(xml)), junit.out);
+        EXPECT_EQ(normalized_file(xml), ci_document);
     }
+}
+
+// Grouped and fixture cases: one suite per group or fixture, named after it.
+TEST(XmlOutputFile, HasOneSuitePerGroup) {
+    const e2e::TempDir dir;
+    const auto xml = dir.path() / "test.xml";
+    (void)e2e::run_suite("fixture_groups", {}, {{"XML_OUTPUT_FILE", xml.string()}});
+    const std::string document = e2e::read_file(xml);
+    std::set<std::string> suites;
+    for (auto at = document.find("<testsuite name=\""); at != std::string::npos;
+         at = document.find("<testsuite name=\"", at + 1)) {
+        const auto begin = at + std::string_view("<testsuite name=\"").size();
+        EXPECT_TRUE(suites.insert(document.substr(begin, document.find('"', begin) - begin)).second)
+            << "two suites of one name";
+    }
+    EXPECT_TRUE(suites.contains("AssertingTearDown")) << document;
+    for (auto at = document.find("<testcase "); at != std::string::npos;
+         at = document.find("<testcase ", at + 1)) {
+        EXPECT_NE(document.substr(at, document.find('>', at) - at).find(" time=\""),
+                  std::string::npos);
+    }
+}
+
+// Read against the JUnit schema CI tools read (tests/schemas/junit.xsd).
+TEST(XmlOutputFile, IsValidAgainstTheJunitSchema) {
+#ifdef _WIN32
+    GTEST_SKIP() << "xmllint is a Linux program here";
+#else
+    if (std::system("xmllint --version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+    }
+    const e2e::TempDir dir;
+    for (const char* suite : {"fixture_suite", "fixture_groups", "fixture_checks"}) {
+        const auto xml = dir.path() / (std::string(suite) + ".xml");
+        (void)e2e::run_suite(suite, {"--skip", "slow_runs_past_a_minute"},
+                             {{"XML_OUTPUT_FILE", xml.string()}});
+        const std::string command =
+            "xmllint --noout --schema '" TEST_SCHEMA_DIR "/junit.xsd' '" + xml.string() + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << suite << "\n" << e2e::read_file(xml);
+    }
+#endif
 }
 
 TEST(XmlOutputFile, ThatCannotBeCreatedStopsTheRun) {

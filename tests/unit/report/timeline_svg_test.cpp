@@ -55,11 +55,12 @@ TEST(TimelineSvg, OneBarPerCaseInItsRowAndColour) {
                   .find("class=\"bar passed\" x=\"80\" y=\"67\" width=\"656.6\" height=\"16\" "
                         "fill=\"#43a047\""),
               std::string::npos);
-    EXPECT_NE(group_of(svg, "fails").find("class=\"bar failed\" x=\"80\" y=\"89\""),
-              std::string::npos);
-    // No time still gives a visible bar.
     EXPECT_NE(
-        group_of(svg, "skipped").find("class=\"bar ignored\" x=\"189.6\" y=\"89\" width=\"2\""),
+        group_of(svg, "fails").find("class=\"bar failed\" id=\"failure-1\" x=\"80\" y=\"89\""),
+        std::string::npos);
+    // No time still gives a bar one can see.
+    EXPECT_NE(
+        group_of(svg, "skipped").find("class=\"bar ignored\" x=\"189.6\" y=\"89\" width=\"5\""),
         std::string::npos);
     EXPECT_NE(group_of(svg, "too_slow").find("class=\"bar time-limit-exceeded\""),
               std::string::npos);
@@ -84,6 +85,58 @@ TEST(TimelineSvg, MarkedCasesAreOutlinedAndTheLegendNamesTheirMarks) {
     EXPECT_NE(svg.find(">serial</text>"), std::string::npos);
     EXPECT_NE(svg.find(">runs alone</text>"), std::string::npos);
     EXPECT_EQ(group_of(svg, "skipped").find("stroke"), std::string::npos);
+}
+
+// Beside the plot: the failed cases with their times, each a link to its bar.
+TEST(TimelineSvg, ListsTheFailuresLinkedToTheirBars) {
+    const std::string svg = timeline_svg(two_workers());
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1576\" "),
+              std::string::npos);
+    EXPECT_NE(svg.find(">failed: 2</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<a href=\"#failure-1\"><text x=\"1216\" y=\"75\" fill=\"#e53935\">1. "
+                       "fails</text><text x=\"1573\" y=\"75\" text-anchor=\"end\">10ms</text></a>"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<a href=\"#failure-2\"><text x=\"1216\" y=\"90\" fill=\"#8e24aa\">2. "
+                       "too_slow</text>"),
+              std::string::npos);
+    EXPECT_NE(group_of(svg, "too_slow").find("id=\"failure-2\""), std::string::npos);
+    EXPECT_NE(svg.find(".bar:target{"), std::string::npos);
+}
+
+TEST(TimelineSvg, NoListWithoutFailures) {
+    Timeline t = two_workers();
+    t.bars = {{"passes", 0, 0ms, 60ms, BarOutcome::Passed}};
+    const std::string svg = timeline_svg(t);
+    EXPECT_NE(svg.find("width=\"1200\" height=\"154\""), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("failed: "), std::string::npos);
+    EXPECT_EQ(svg.find("<a "), std::string::npos);
+}
+
+// A short failure between two passes of its row is drawn after them, so nothing covers it.
+TEST(TimelineSvg, FailuresAndIgnoredCasesAreDrawnOverPasses) {
+    Timeline t = two_workers();
+    t.length = 10s;
+    t.bars = {
+        {"first", 0, 0ms, 5s, BarOutcome::Passed},
+        {"quick_failure", 0, 5s, 5s, BarOutcome::Failed},
+        {"then", 0, 5s, 10s, BarOutcome::Passed},
+    };
+    const std::string svg = timeline_svg(t);
+    EXPECT_LT(svg.find("<title>then ("), svg.find("<title>quick_failure ("));
+    EXPECT_NE(group_of(svg, "quick_failure").find("width=\"5\""), std::string::npos);
+}
+
+// Long names are cut in the list (the tooltip keeps them whole).
+TEST(TimelineSvg, LongNamesAreCutInTheList) {
+    Timeline t = two_workers();
+    t.bars = {{std::string(30, 'a') + "\xC3\xA9" + std::string(30, 'b'), 0, 0ms, 1ms,
+               BarOutcome::Failed}};
+    const std::string svg = timeline_svg(t);
+    EXPECT_NE(svg.find(">1. " + std::string(30, 'a') + "\xC3\xA9" + std::string(8, 'b') +
+                       "\xE2\x80\xA6</text>"),
+              std::string::npos)
+        << svg;
 }
 
 TEST(TimelineSvg, TooltipsGiveNameOutcomeAndTime) {

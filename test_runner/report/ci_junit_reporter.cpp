@@ -1,0 +1,136 @@
+#include "test_runner/report/ci_junit_reporter.hpp"
+
+#include "test_runner/report/console_writes.hpp"
+#include "test_runner/report/junit_encoding.hpp"
+
+#include <ctime>
+
+namespace test_runner::report {
+
+namespace {
+
+using ci_junit::CaseRecord;
+
+std::string class_name_of(const TestDescriptor& descriptor, const std::string& suite_name) {
+    const junit::CaseNames names = junit::case_names(descriptor);
+    // The kind words of --format junit ("integration", "crate", "unknown") name no group: such
+    // cases belong to the executable's suite.
+    if (descriptor.case_kind != CaseKind::Doctest &&
+        descriptor.name.find("::") == std::string_view::npos) {
+        return suite_name;
+    }
+    return std::string(names.class_name);
+}
+
+} // namespace
+
+CiJunitReporter::CiJunitReporter(TerminalOutput& out, std::string suite_name,
+                                 std::function<Clock::time_point()> now,
+                                 std::function<std::string()> timestamp)
+    : out_(out), now_(std::move(now)), timestamp_(std::move(timestamp)) {
+    document_.suite_name = std::move(suite_name);
+}
+
+std::string CiJunitReporter::utc_timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return text;
+}
+
+IoResult CiJunitReporter::run_started(std::uint64_t, std::optional<std::uint64_t>) {
+    start_ = now_();
+    document_.timestamp = timestamp_();
+    return {};
+}
+
+IoResult CiJunitReporter::case_started(const TestDescriptor& descriptor) {
+    started_.insert_or_assign(std::string(descriptor.name), now_());
+    return {};
+}
+
+IoResult CiJunitReporter::case_finished(const TestDescriptor& descriptor,
+                                        const TestOutcome& outcome,
+                                        std::optional<Duration> exec_time, std::string_view output,
+                                        const RunSummary& summary) {
+    CaseRecord record;
+    record.class_name = class_name_of(descriptor, document_.suite_name);
+    record.name = std::string(junit::case_names(descriptor).test_name);
+    if (exec_time) {
+        record.time = *exec_time;
+    } else if (const auto found = started_.find(descriptor.name); found != started_.end()) {
+        record.time = std::chrono::duration_cast<Duration>(now_() - found->second);
+    }
+    if (const auto found = started_.find(descriptor.name); found != started_.end()) {
+        started_.erase(found);
+    }
+    switch (outcome.kind) {
+    case TestOutcome::Kind::Ok:
+        record.result = CaseRecord::Result::Passed;
+        if (summary.show_output) {
+            record.output = output;
+        }
+        break;
+    case TestOutcome::Kind::Failed:
+    case TestOutcome::Kind::FailedWithMessage: {
+        record.result = CaseRecord::Result::Failed;
+        record.output = output;
+        std::string report(output.substr(ci_junit::report_start(output).value_or(0)));
+        if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
+            // The runner adds the note to what the console shows: the report carries it too.
+            report += "note: " + outcome.message;
+        }
+        // A should-panic or returned failure is explained by its note, a panic by its report.
+        record.message = outcome.kind == TestOutcome::Kind::FailedWithMessage
+                             ? ci_junit::failure_message({}, outcome.message)
+                             : ci_junit::failure_message(output, report);
+        record.report = std::move(report);
+        break;
+    }
+    case TestOutcome::Kind::TimeLimitExceeded:
+        record.result = CaseRecord::Result::TimedOut;
+        record.message = "time limit exceeded";
+        break;
+    case TestOutcome::Kind::Ignored:
+        record.result = CaseRecord::Result::Skipped;
+        record.message = std::string(descriptor.ignore_message.value_or(""));
+        record.time = Duration{};
+        break;
+    }
+    document_.cases.push_back(std::move(record));
+    return {};
+}
+
+std::expected<bool, IoError> CiJunitReporter::run_finished(const RunSummary& summary) {
+    document_.time =
+        summary.exec_time.value_or(std::chrono::duration_cast<Duration>(now_() - start_));
+    const std::string text = ci_junit::document_text(document_);
+    document_.cases.clear();
+    if (auto written = write_and_flush(out_, text); !written) {
+        return std::unexpected(std::move(written.error()));
+    }
+    return summary.failed == 0;
+}
+
+std::string suite_name_of(std::string_view program) {
+    const std::size_t slash = program.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? program : program.substr(slash + 1);
+    if (name.size() > 4) {
+        std::string lower(name.substr(name.size() - 4));
+        for (char& c : lower) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        if (lower == ".exe") {
+            name.remove_suffix(4);
+        }
+    }
+    return name.empty() ? std::string("test") : std::string(name);
+}
+
+} // namespace test_runner::report
