@@ -22,10 +22,12 @@ bool is_xml_character(std::string_view sequence) {
 }
 
 template <bool attribute> void append_encoded(std::string& out, std::string_view raw) {
-    const std::string text = decode_utf8_lossy(raw);
+    const std::string decoded = decode_utf8_lossy(raw);
+    // A view: a substring copy of the rest at every character would make this quadratic.
+    const std::string_view text(decoded);
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = std::max<std::size_t>(utf8_sequence_length(text.substr(i)), 1);
-        const std::string_view sequence = std::string_view(text).substr(i, length);
+        const std::string_view sequence = text.substr(i, length);
         i += length;
         if (!is_xml_character(sequence)) {
             out += replacement;
