@@ -458,12 +458,13 @@ TEST(CrashRecovery, JsonStreamStaysOneValidStream) {
     }
 }
 
-// The JUnit document holds every case that ran, once, with the crashed ones as failures.
-void expect_whole_junit(const std::string& document) {
+// The JUnit document holds every case that ran, once, with the crashed ones as failures;
+// `counts` is how its form writes the totals.
+void expect_whole_junit(const std::string& document, const std::string& counts) {
     EXPECT_TRUE(document.starts_with(R"(<?xml version="1.0" encoding="UTF-8"?>)"))
         << document.substr(0, 80);
     EXPECT_TRUE(document.ends_with("</testsuites>\n") || document.ends_with("</testsuites>"));
-    EXPECT_NE(document.find(R"(failures="21" tests="36" skipped="1")"), std::string::npos);
+    EXPECT_NE(document.find(counts), std::string::npos);
     for (const auto& [name, word] : results) {
         if (word.starts_with("ignored")) {
             continue;
@@ -480,8 +481,9 @@ TEST(CrashRecovery, JunitDocumentAndReportFileHoldEveryCase) {
         const e2e::Run run =
             run_mix({"-Z", "unstable-options", "--format", "junit", "--test-threads", workers},
                     {{"TEST_RUNNER_DEV_CHANNEL", "1"}, {"XML_OUTPUT_FILE", report.string()}});
-        expect_whole_junit(run.out);
-        expect_whole_junit(e2e::read_file(report));
+        expect_whole_junit(run.out, R"(failures="21" tests="36" skipped="1")");
+        expect_whole_junit(e2e::read_file(report),
+                           R"(tests="36" failures="21" errors="0" skipped="1")");
         EXPECT_EQ(run.status, 101);
     }
 }
