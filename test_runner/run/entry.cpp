@@ -27,6 +27,7 @@
 #include "test_runner/terminal/line_control.hpp"
 #include "test_runner/terminal/terminal_factory.hpp"
 
+#include <locale>
 #include <memory>
 #include <variant>
 
@@ -203,8 +204,20 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
 
 // Before anything else: the process's standard handles and signals, the runner's thread name,
 // output capture and the crash report.
+// The C++ library fills the classic locale's character-narrowing table lazily, on first use of
+// each character, without a lock: regular expressions compiled by cases running side by side
+// (death checks, matchers) would write it from several threads at once. Filled here, before any
+// case thread exists, it is only read afterwards.
+void fill_narrowing_table() {
+    const auto& facet = std::use_facet<std::ctype<char>>(std::locale());
+    for (int c = 0; c < 256; ++c) {
+        (void)facet.narrow(static_cast<char>(c), '\0');
+    }
+}
+
 void prepare_runner_process() {
     platform::prepare_process();
+    fill_narrowing_table();
     set_current_thread_label("main");
     install_output_redirection();
     install_thread_inheritance();
