@@ -39,6 +39,14 @@ public:
                                    const RunSummary& summary) = 0;
     // The run ends; true exactly when no case failed.
     virtual std::expected<bool, IoError> run_finished(const RunSummary& summary) = 0;
+    // The run was stopped (Ctrl-C, a termination request) with `unfinished` cases still
+    // without a result: reports what the finished ones give, instead of run_finished. By default
+    // a format has nothing to add.
+    virtual IoResult run_interrupted(const RunSummary& summary, std::uint64_t unfinished) {
+        static_cast<void>(summary);
+        static_cast<void>(unfinished);
+        return {};
+    }
 };
 
 } // namespace test_runner

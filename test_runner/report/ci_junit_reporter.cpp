@@ -108,14 +108,23 @@ IoResult CiJunitReporter::case_finished(const TestDescriptor& descriptor,
 }
 
 std::expected<bool, IoError> CiJunitReporter::run_finished(const RunSummary& summary) {
+    if (auto written = write_document(summary); !written) {
+        return std::unexpected(std::move(written.error()));
+    }
+    return summary.failed == 0;
+}
+
+IoResult CiJunitReporter::run_interrupted(const RunSummary& summary, std::uint64_t) {
+    // The cases still running have no result to record: the document holds the finished ones.
+    return write_document(summary);
+}
+
+IoResult CiJunitReporter::write_document(const RunSummary& summary) {
     document_.time =
         summary.exec_time.value_or(std::chrono::duration_cast<Duration>(now_() - start_));
     const std::string text = ci_junit::document_text(document_);
     document_.cases.clear();
-    if (auto written = write_and_flush(out_, text); !written) {
-        return std::unexpected(std::move(written.error()));
-    }
-    return summary.failed == 0;
+    return write_and_flush(out_, text);
 }
 
 std::string suite_name_of(std::string_view program) {

@@ -34,11 +34,14 @@ public:
                            std::optional<Duration> exec_time, std::string_view output,
                            const RunSummary& summary) override;
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
+    IoResult run_interrupted(const RunSummary& summary, std::uint64_t unfinished) override;
 
     // The system clock now, as "2026-12-20T21:56:08".
     static std::string utc_timestamp();
 
 private:
+    IoResult write_document(const RunSummary& summary);
+
     TerminalOutput& out_;
     std::function<Clock::time_point()> now_;
     std::function<std::string()> timestamp_;

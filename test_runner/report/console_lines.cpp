@@ -34,13 +34,15 @@ IoResult write_listing_line(ConsoleWriter& writer, const TestDescriptor& descrip
     return writer.plain(std::string(descriptor.name) + ": " + std::string(kind) + "\n");
 }
 
-IoResult write_result_line(ConsoleWriter& writer, const RunSummary& summary) {
+namespace {
+
+// "\ntest result: {word}. {counts}", the word coloured, each piece its own write.
+IoResult write_counts(ConsoleWriter& writer, std::string_view word, TerminalColor color,
+                      const RunSummary& summary) {
     if (auto r = writer.plain("\ntest result: "); !r) {
         return r;
     }
-    const bool passed = summary.failed == 0;
-    if (auto r = writer.colored(passed ? "ok" : "FAILED", passed ? colors::green : colors::red);
-        !r) {
+    if (auto r = writer.colored(word, color); !r) {
         return r;
     }
     const std::string counts = ". " + std::to_string(summary.passed) + " passed; " +
@@ -48,7 +50,16 @@ IoResult write_result_line(ConsoleWriter& writer, const RunSummary& summary) {
                                std::to_string(summary.ignored) + " ignored; " +
                                std::to_string(summary.measured) + " measured; " +
                                std::to_string(summary.filtered_out) + " filtered out";
-    if (auto r = writer.plain(counts); !r) {
+    return writer.plain(counts);
+}
+
+} // namespace
+
+IoResult write_result_line(ConsoleWriter& writer, const RunSummary& summary) {
+    const bool passed = summary.failed == 0;
+    if (auto r = write_counts(writer, passed ? "ok" : "FAILED",
+                              passed ? colors::green : colors::red, summary);
+        !r) {
         return r;
     }
     if (summary.exec_time) {
@@ -57,6 +68,19 @@ IoResult write_result_line(ConsoleWriter& writer, const RunSummary& summary) {
         }
     }
     return writer.plain("\n\n");
+}
+
+IoResult write_interrupted_line(ConsoleWriter& writer, const RunSummary& summary,
+                                std::uint64_t unfinished) {
+    if (auto r = write_counts(writer, "INTERRUPTED", colors::red, summary); !r) {
+        return r;
+    }
+    std::string rest = "; " + std::to_string(unfinished) + " did not finish";
+    if (summary.exec_time) {
+        rest += "; interrupted after " + format_run_time(*summary.exec_time);
+    }
+    rest += "\n\n";
+    return writer.plain(rest);
 }
 
 } // namespace test_runner::report

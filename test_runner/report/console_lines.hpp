@@ -27,4 +27,9 @@ IoResult write_listing_line(ConsoleWriter& writer, const TestDescriptor& descrip
 // From "\ntest result: " to the empty line after the counts and the run's duration.
 IoResult write_result_line(ConsoleWriter& writer, const RunSummary& summary);
 
+// The result line of a stopped run: "\ntest result: INTERRUPTED. ", the counts, "; 3 did not
+// finish", the time so far when known ("; interrupted after 1.50s"), then the empty line.
+IoResult write_interrupted_line(ConsoleWriter& writer, const RunSummary& summary,
+                                std::uint64_t unfinished);
+
 } // namespace test_runner::report

@@ -151,4 +151,16 @@ std::expected<bool, IoError> JsonReporter::run_finished(const RunSummary& summar
     return success;
 }
 
+IoResult JsonReporter::run_interrupted(const RunSummary& summary, std::uint64_t unfinished) {
+    std::string line = R"({ "type": "suite", "event": "interrupted")";
+    append_field(line, "passed", summary.passed);
+    append_field(line, "failed", summary.failed);
+    append_field(line, "ignored", summary.ignored);
+    append_field(line, "measured", summary.measured);
+    append_field(line, "filtered_out", summary.filtered_out);
+    append_field(line, "unfinished", unfinished);
+    append_time_part(line, summary.exec_time);
+    return emit(line);
+}
+
 } // namespace test_runner::report

@@ -23,6 +23,7 @@ public:
                            std::optional<Duration> exec_time, std::string_view output,
                            const RunSummary& summary) override;
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
+    IoResult run_interrupted(const RunSummary& summary, std::uint64_t unfinished) override;
 
 private:
     // Ends the object, adds the line feed, writes the line at once and flushes.

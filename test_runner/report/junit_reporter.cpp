@@ -140,6 +140,18 @@ IoResult JunitReporter::case_finished(const TestDescriptor& descriptor, const Te
 }
 
 std::expected<bool, IoError> JunitReporter::run_finished(const RunSummary& summary) {
+    if (auto written = write_rest(summary, summary.total); !written) {
+        return std::unexpected(std::move(written.error()));
+    }
+    return summary.failed == 0;
+}
+
+IoResult JunitReporter::run_interrupted(const RunSummary& summary, std::uint64_t) {
+    // The document holds the cases that finished, so it counts those alone.
+    return write_rest(summary, summary.current_test_count());
+}
+
+IoResult JunitReporter::write_rest(const RunSummary& summary, std::uint64_t tests) {
     std::string document = std::exchange(document_, std::string());
     if (document.empty()) {
         document.assign(opening_room, ' ');
@@ -147,7 +159,7 @@ std::expected<bool, IoError> JunitReporter::run_finished(const RunSummary& summa
     std::string opening =
         "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\"";
     append_count(opening, "failures", summary.failed);
-    append_count(opening, "tests", summary.total);
+    append_count(opening, "tests", tests);
     append_count(opening, "skipped", summary.ignored);
     opening += " >";
     // The opening goes into the room left before the elements, so the document is written
@@ -159,11 +171,7 @@ std::expected<bool, IoError> JunitReporter::run_finished(const RunSummary& summa
     for (DeferredOutput& d : deferred_) {
         d.position -= start;
     }
-    if (auto written = write_document(std::string_view(document).substr(start), summary);
-        !written) {
-        return std::unexpected(std::move(written.error()));
-    }
-    return summary.failed == 0;
+    return write_document(std::string_view(document).substr(start), summary);
 }
 
 IoResult JunitReporter::write_document(std::string_view document, const RunSummary& summary) {

@@ -27,8 +27,12 @@ public:
                            std::optional<Duration> exec_time, std::string_view output,
                            const RunSummary& summary) override;
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
+    IoResult run_interrupted(const RunSummary& summary, std::uint64_t unfinished) override;
 
 private:
+    // Everything after the declaration, with `tests` cases counted in the testsuite.
+    IoResult write_rest(const RunSummary& summary, std::uint64_t tests);
+
     // A large output left out of document_ until the document is written: where it goes and
     // where the run's summary keeps it. The run records a result in its summary right after
     // case_finished (passes in successes, failures in failures, a failure's own output

@@ -100,6 +100,7 @@ IoResult PrettyReporter::case_started(const TestDescriptor& descriptor) {
     if (is_multithreaded_) {
         return {};
     }
+    name_part_open_ = true;
     return write_name_part(descriptor);
 }
 
@@ -110,6 +111,7 @@ IoResult PrettyReporter::case_timeout(const TestDescriptor& descriptor) {
 IoResult PrettyReporter::case_finished(const TestDescriptor& descriptor, const TestOutcome& outcome,
                                        std::optional<Duration> exec_time, std::string_view,
                                        const RunSummary&) {
+    name_part_open_ = false;
     if (!writer_.use_color()) {
         // Without colour the rest of the line is plain text: one write for it, and with
         // several workers for the whole line.
@@ -138,29 +140,50 @@ IoResult PrettyReporter::case_finished(const TestDescriptor& descriptor, const T
 }
 
 std::expected<bool, IoError> PrettyReporter::run_finished(const RunSummary& summary) {
+    if (auto r = write_sections(summary); !r) {
+        return std::unexpected(std::move(r.error()));
+    }
+    if (auto r = write_result_line(writer_, summary); !r) {
+        return std::unexpected(std::move(r.error()));
+    }
+    return summary.failed == 0;
+}
+
+IoResult PrettyReporter::run_interrupted(const RunSummary& summary, std::uint64_t unfinished) {
+    // A single worker's open "test x ... " line has no result to come.
+    if (name_part_open_) {
+        name_part_open_ = false;
+        if (auto r = writer_.plain("\n"); !r) {
+            return r;
+        }
+    }
+    if (auto r = write_sections(summary); !r) {
+        return r;
+    }
+    return write_interrupted_line(writer_, summary, unfinished);
+}
+
+IoResult PrettyReporter::write_sections(const RunSummary& summary) {
     if (summary.show_output) {
         if (auto r = write_section(writer_, "successes", summary.successes); !r) {
-            return std::unexpected(std::move(r.error()));
+            return r;
         }
     }
     if (summary.failed != 0) {
         if (!summary.failures.empty()) {
             if (auto r = write_section(writer_, "failures", summary.failures); !r) {
-                return std::unexpected(std::move(r.error()));
+                return r;
             }
         }
         if (!summary.time_limit_failures.empty()) {
             if (auto r = write_section(writer_, "failures (time limit exceeded)",
                                        summary.time_limit_failures);
                 !r) {
-                return std::unexpected(std::move(r.error()));
+                return r;
             }
         }
     }
-    if (auto r = write_result_line(writer_, summary); !r) {
-        return std::unexpected(std::move(r.error()));
-    }
-    return summary.failed == 0;
+    return {};
 }
 
 IoResult PrettyReporter::write_name_part(const TestDescriptor& descriptor) {

@@ -30,8 +30,11 @@ public:
                            std::optional<Duration> exec_time, std::string_view output,
                            const RunSummary& summary) override;
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
+    IoResult run_interrupted(const RunSummary& summary, std::uint64_t unfinished) override;
 
 private:
+    // The sections of the run's end that come before its result line.
+    IoResult write_sections(const RunSummary& summary);
     IoResult write_name_part(const TestDescriptor& descriptor);
     IoResult write_result_word(const TestDescriptor& descriptor, const TestOutcome& outcome);
     IoResult write_time(const TestDescriptor& descriptor, Duration exec_time);
@@ -39,6 +42,8 @@ private:
     ConsoleWriter writer_;
     bool is_multithreaded_;
     std::optional<TimingOptions> timing_;
+    // A single worker's "test x ... " is on screen and waits for its result word.
+    bool name_part_open_ = false;
 };
 
 } // namespace test_runner::report

@@ -223,4 +223,16 @@ std::expected<bool, IoError> StatusLineReporter::run_finished(const RunSummary& 
     return inner_->run_finished(summary);
 }
 
+IoResult StatusLineReporter::run_interrupted(const RunSummary& summary, std::uint64_t unfinished) {
+    {
+        const std::lock_guard lock(mutex_);
+        running_ = false;
+        if (auto hidden = hide(); !hidden) {
+            return hidden;
+        }
+    }
+    stop_ticker();
+    return inner_->run_interrupted(summary, unfinished);
+}
+
 } // namespace test_runner::report

@@ -56,4 +56,9 @@ std::expected<bool, IoError> TeeReporter::run_finished(const RunSummary& summary
     return *first;
 }
 
+IoResult TeeReporter::run_interrupted(const RunSummary& summary, std::uint64_t unfinished) {
+    return both(*first_, *second_,
+                [&](Reporter& r) { return r.run_interrupted(summary, unfinished); });
+}
+
 } // namespace test_runner::report

@@ -70,16 +70,8 @@ IoResult TerseReporter::case_finished(const TestDescriptor& descriptor, const Te
 }
 
 std::expected<bool, IoError> TerseReporter::run_finished(const RunSummary& summary) {
-    if (summary.show_output) {
-        if (auto r = write_section(writer_, "successes", summary.successes); !r) {
-            return std::unexpected(std::move(r.error()));
-        }
-    }
-    // Time-limit failures are counted in the result line but get no section here.
-    if (summary.failed != 0) {
-        if (auto r = write_section(writer_, "failures", summary.failures); !r) {
-            return std::unexpected(std::move(r.error()));
-        }
+    if (auto r = write_sections(summary); !r) {
+        return std::unexpected(std::move(r.error()));
     }
     if (auto r = write_result_line(writer_, summary); !r) {
         return std::unexpected(std::move(r.error()));
@@ -96,6 +88,28 @@ std::expected<bool, IoError> TerseReporter::run_finished(const RunSummary& summa
         }
     }
     return summary.failed == 0;
+}
+
+IoResult TerseReporter::run_interrupted(const RunSummary& summary, std::uint64_t unfinished) {
+    if (auto r = write_sections(summary); !r) {
+        return r;
+    }
+    return write_interrupted_line(writer_, summary, unfinished);
+}
+
+IoResult TerseReporter::write_sections(const RunSummary& summary) {
+    if (summary.show_output) {
+        if (auto r = write_section(writer_, "successes", summary.successes); !r) {
+            return r;
+        }
+    }
+    // Time-limit failures are counted in the result line but get no section here.
+    if (summary.failed != 0) {
+        if (auto r = write_section(writer_, "failures", summary.failures); !r) {
+            return r;
+        }
+    }
+    return {};
 }
 
 IoResult TerseReporter::write_mark(std::string_view mark, TerminalColor color) {

@@ -28,8 +28,11 @@ public:
                            std::optional<Duration> exec_time, std::string_view output,
                            const RunSummary& summary) override;
     std::expected<bool, IoError> run_finished(const RunSummary& summary) override;
+    IoResult run_interrupted(const RunSummary& summary, std::uint64_t unfinished) override;
 
 private:
+    // The sections of the run's end that come before its result line.
+    IoResult write_sections(const RunSummary& summary);
     IoResult write_mark(std::string_view mark, TerminalColor color);
     IoResult write_progress();
 

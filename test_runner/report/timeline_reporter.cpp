@@ -78,6 +78,11 @@ std::expected<bool, IoError> TimelineReporter::run_finished(const RunSummary& su
     return summary.failed == 0;
 }
 
+IoResult TimelineReporter::run_interrupted(const RunSummary& summary, std::uint64_t) {
+    // The cases still running keep their unfinished bars up to now.
+    return write_and_flush(out_, timeline_svg(timeline(summary, Clock::now())));
+}
+
 void TimelineReporter::launched(const TestDescriptor& descriptor, Clock::time_point at) {
     const auto free = std::find(slot_taken_.begin(), slot_taken_.end(), false);
     const auto slot = static_cast<std::uint64_t>(free - slot_taken_.begin());
