@@ -14,8 +14,10 @@ namespace {
 constexpr std::string_view dev_channel_only = " is only accepted on development-channel builds";
 constexpr std::string_view with_unstable_options = " with -Z unstable-options";
 
+// Without the switch, -Z alone would be refused next: one message names both, so that the
+// second try works.
 std::string unstable_refusal(std::string_view kind_before, std::string_view name,
-                             std::string_view kind_after) {
+                             std::string_view kind_after, const EnvLookup& env) {
     std::string message(kind_before);
     message += '"';
     message += name;
@@ -23,6 +25,11 @@ std::string unstable_refusal(std::string_view kind_before, std::string_view name
     message += kind_after;
     message += dev_channel_only;
     message += with_unstable_options;
+    if (!env(dev_channel_variable)) {
+        message += ": set ";
+        message += dev_channel_variable;
+        message += " and pass -Z unstable-options";
+    }
     return message;
 }
 
@@ -80,7 +87,7 @@ ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLooku
     for (const UnstableFlag& flag : unstable_flags) {
         const bool given = parsed.present(flag.name);
         if (given && !unstable) {
-            return usage_error(unstable_refusal("the ", flag.name, " flag"));
+            return usage_error(unstable_refusal("the ", flag.name, " flag", env));
         }
         *flag.field = given;
     }
@@ -96,7 +103,7 @@ ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLooku
 
     if (parsed.present("shuffle")) {
         if (!unstable) {
-            return usage_error(unstable_refusal("the ", "shuffle", " flag"));
+            return usage_error(unstable_refusal("the ", "shuffle", " flag", env));
         }
         options.shuffle = true;
     } else if (unstable) {
@@ -105,7 +112,7 @@ ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLooku
 
     if (const auto seed = parsed.first_value("shuffle-seed")) {
         if (!unstable) {
-            return usage_error(unstable_refusal("the ", "shuffle-seed", " option"));
+            return usage_error(unstable_refusal("the ", "shuffle-seed", " option", env));
         }
         const auto number = parse_u64_decimal(*seed);
         if (!number) {
@@ -179,7 +186,7 @@ ParseOutcome parse_run_options(std::span<const std::string> args, const EnvLooku
             options.format = ReportFormat::Terse;
         } else if (*format == "json" || *format == "junit") {
             if (!unstable) {
-                return usage_error(unstable_refusal("the ", *format, " format"));
+                return usage_error(unstable_refusal("the ", *format, " format", env));
             }
             options.format = *format == "json" ? ReportFormat::Json : ReportFormat::Junit;
         } else {

@@ -77,7 +77,8 @@ OptionSet runner_option_set() {
                    "pretty|terse|json|junit")
         .add_flag("", "show-output", "Show captured stdout of successful tests")
         .add_value("Z", "",
-                   "Enable flags reserved for development-channel builds:\n"
+                   "Enable flags reserved for development-channel builds,\n"
+                   "with the variable TEST_RUNNER_DEV_CHANNEL set:\n"
                    "    unstable-options = Allow use of experimental features",
                    "unstable-options")
         .add_flag("", "report-time", report_time_help())

@@ -234,6 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--include-ignored", "--ignored", "--color", "x"},
                        "error: the options --include-ignored and --ignored are mutually "
                        "exclusive\n"},
+        BadCommandLine{"format_json_names_both_requirements",
+                       {"--format", "json"},
+                       "error: the \"json\" format is only accepted on development-channel "
+                       "builds with -Z unstable-options: set TEST_RUNNER_DEV_CHANNEL and pass -Z "
+                       "unstable-options\n"},
+        BadCommandLine{"format_junit_with_the_switch_needs_z",
+                       {"--format", "junit"},
+                       "error: the \"junit\" format is only accepted on development-channel "
+                       "builds with -Z unstable-options\n",
+                       dev_channel},
         BadCommandLine{
             "z_value", {"-Z", "foo"}, "error: Unrecognized option to `Z`\n", dev_channel},
         BadCommandLine{"shuffle_seed",

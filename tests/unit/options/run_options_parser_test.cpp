@@ -67,9 +67,15 @@ TEST_P(ParseError, ReportsTheFirstFailureOnly) {
 const std::string z_refused = "usage error: the option `Z` is only accepted on "
                               "development-channel builds: set TEST_RUNNER_DEV_CHANNEL";
 
-std::string unstable(const std::string& quoted_kind) {
+// With the switch set only -Z is missing; without it the message names both requirements.
+std::string unstable_with_switch(const std::string& quoted_kind) {
     return "usage error: the " + quoted_kind +
            " is only accepted on development-channel builds with -Z unstable-options";
+}
+
+std::string unstable(const std::string& quoted_kind) {
+    return unstable_with_switch(quoted_kind) +
+           ": set TEST_RUNNER_DEV_CHANNEL and pass -Z unstable-options";
 }
 
 const std::vector<std::string> z = {"-Z", "unstable-options"};
@@ -102,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"--report-time"}, {}, unstable("\"report-time\" flag")},
         ErrorCase{{"--ensure-time"}, {}, unstable("\"ensure-time\" flag")},
         ErrorCase{{"--ensure-time", "--fail-fast"}, {}, unstable("\"fail-fast\" flag")},
-        ErrorCase{{"--fail-fast"}, dev, unstable("\"fail-fast\" flag")}, // switch alone: no
+        ErrorCase{{"--fail-fast"}, dev, unstable_with_switch("\"fail-fast\" flag")}, // switch alone
+        ErrorCase{{"--format", "json"}, dev, unstable_with_switch("\"json\" format")},
         ErrorCase{{"--shuffle", "--report-time"}, {}, unstable("\"report-time\" flag")},
         ErrorCase{{"--shuffle"}, {}, unstable("\"shuffle\" flag")},
         ErrorCase{{"--shuffle-seed", "1", "--shuffle"}, {}, unstable("\"shuffle\" flag")},
