@@ -39,6 +39,9 @@ if(COMMITTED)
     string(SUBSTRING "${text}" 0 ${axis} text)
     string(REGEX REPLACE "<text x=\"[^\"]*\" y=\"[^\"]*\" fill=\"[^\"]*\">[^<]*</text>" "" text
                          "${text}")
+    # Which workers have quick lanes depends on where the quick cases happened to run.
+    string(REGEX REPLACE "<text class=\"quick-count\"[^<]*<title>[^<]*</title></text>\n" ""
+                         text "${text}")
     string(REGEX REPLACE "[0-9]+(\\.[0-9]+)?(µs|ms|s\\))?" "N" text "${text}")
     set(${out_var} "${text}" PARENT_SCOPE)
   endfunction()

@@ -41,12 +41,13 @@ struct Timeline {
 // The word of an outcome, used as the bar's class and in its tooltip.
 std::string_view outcome_word(BarOutcome outcome);
 
-// One self-contained SVG document: a row per worker slot, a bar per case coloured by outcome
-// with its name and time as tooltip (and on the bar when it fits), a time axis and the caption.
-// Marked cases (serial, run alone) are outlined, with the marks in the legend. Every bar is at
-// least a few pixels wide, and failures and ignored cases are drawn over passes. Beside the
-// plot, when cases failed, a list of them with their times, each entry a link to its bar
-// (which the link outlines). Every text is escaped; invalid UTF-8 shows as U+FFFD.
+// One self-contained SVG document that takes its viewer's width: a row per worker slot, a bar
+// per case coloured by outcome with its name and time as tooltip (and on the bar when it fits),
+// a time axis and the caption. Cases shorter than a pixel and ignored cases stand side by side
+// in quick lanes under their worker's row, with their count; ignored cases are marks of their
+// own, drawn last. Marked cases (serial, run alone) are outlined, with the marks in the legend.
+// Under the plot, when cases failed, a list of them with their times, each entry a link to its
+// bar (which the link outlines). Every text is escaped; invalid UTF-8 shows as U+FFFD.
 std::string timeline_svg(const Timeline& timeline);
 
 } // namespace test_runner::report

@@ -23,9 +23,6 @@ namespace {
 constexpr const char* fixture = "fixture_timeline";
 constexpr std::size_t case_count = 200;
 
-// Where the picture draws the bar of a slot: rows from y 64, 22 high, bars 3 below a row's top.
-double bar_top(std::uint64_t slot) { return 67.0 + 22.0 * static_cast<double>(slot); }
-
 struct Bar {
     std::uint64_t slot = 0;
     std::string css_class;
@@ -130,14 +127,13 @@ std::map<std::string, Bar> expected_bars(const std::string& json) {
 std::map<std::string, Bar> drawn_bars(const std::string& svg, std::size_t& count) {
     std::map<std::string, Bar> bars;
     count = 0;
-    for (auto at = svg.find("<g class=\"case\">"); at != std::string::npos;
-         at = svg.find("<g class=\"case\">", at + 1)) {
+    for (auto at = svg.find("<g class=\"case\" "); at != std::string::npos;
+         at = svg.find("<g class=\"case\" ", at + 1)) {
         ++count;
         const std::string title = unescape_xml(between(svg, at, "<title>", "</title>"));
         const std::string name = title.substr(0, title.rfind(" ("));
         const std::string css_class = between(svg, at, "class=\"bar ", "\"");
-        const double y = std::stod(between(svg, at, "\" y=\"", "\""));
-        bars[name] = {static_cast<std::uint64_t>(std::lround((y - bar_top(0)) / 22.0)), css_class};
+        bars[name] = {std::stoull(between(svg, at, "data-slot=\"", "\"")), css_class};
     }
     return bars;
 }
@@ -251,7 +247,8 @@ e2e::ProcessRequest chromium_request(const std::filesystem::path& chromium,
 }
 
 // A page that shows the picture and writes, for every bar as the browser laid it out, its top,
-// its width, its computed colour and its tooltip.
+// its width, its computed colour, its tooltip and its worker; for every worker's band its top
+// and bottom; and how wide the picture, the window and the widest text are.
 std::string measuring_page(const std::string& svg) {
     return "<!DOCTYPE html><html><body style=\"margin:0\">" + svg.substr(svg.find("<svg ")) +
            "<pre id=\"bars\"></pre><script>\n"
@@ -259,8 +256,19 @@ std::string measuring_page(const std::string& svg) {
            "for (const rect of document.querySelectorAll('rect.bar')) {\n"
            "  const box = rect.getBoundingClientRect();\n"
            "  lines.push(['BAR', box.top, box.width, getComputedStyle(rect).fill,\n"
-           "              rect.parentNode.querySelector('title').textContent].join('\\t'));\n"
+           "              rect.parentNode.querySelector('title').textContent,\n"
+           "              rect.parentNode.dataset.slot].join('\\t'));\n"
            "}\n"
+           "for (const lane of document.querySelectorAll('rect.lane')) {\n"
+           "  const box = lane.getBoundingClientRect();\n"
+           "  lines.push(['LANE', lane.dataset.slot, box.top, box.bottom].join('\\t'));\n"
+           "}\n"
+           "let right = 0;\n"
+           "for (const text of document.querySelectorAll('svg text')) {\n"
+           "  right = Math.max(right, text.getBoundingClientRect().right);\n"
+           "}\n"
+           "lines.push(['SIZE', document.querySelector('svg').getBoundingClientRect().width,\n"
+           "            document.documentElement.clientWidth, right].join('\\t'));\n"
            "document.getElementById('bars').textContent = lines.join('\\n');\n"
            "</script></body></html>\n";
 }
@@ -276,7 +284,25 @@ std::vector<std::string> fields_of(const std::string& line) {
     return fields;
 }
 
-TEST(Timeline, ChromiumDrawsEveryBarInItsRowAndColour) {
+// The fields of the page's lines of one kind, as the browser serialised them: the first line
+// begins after the element's opening tag, the last one ends with its closing tag.
+std::vector<std::vector<std::string>> page_lines(const std::string& dom, std::string_view kind) {
+    std::vector<std::vector<std::string>> found;
+    for (std::string line : e2e::lines_of(dom)) {
+        const auto start = line.find(std::string(kind) + "\t");
+        if (start == std::string::npos) {
+            continue;
+        }
+        line = line.substr(start, line.find("</pre>") - start);
+        found.push_back(fields_of(line));
+    }
+    return found;
+}
+
+// At each window width the picture is as wide as the window, no text (the failure list
+// included) reaches past its right edge, and every bar is drawn once, in its worker's band and
+// its outcome's colour.
+TEST(Timeline, ChromiumFitsThePictureToTheWindowAndDrawsEveryBar) {
     const auto chromium = on_path("chromium");
     if (!chromium) {
         GTEST_SKIP() << "chromium is not installed";
@@ -289,38 +315,51 @@ TEST(Timeline, ChromiumDrawsEveryBarInItsRowAndColour) {
         std::ofstream out(page, std::ios::binary);
         out << measuring_page(svg);
     }
-    const auto dumped = e2e::run_process(chromium_request(
-        *chromium, dir.path() / "profile", {"--dump-dom", "file://" + page.string()}));
-    ASSERT_TRUE(dumped) << dumped.error();
-    ASSERT_EQ(dumped->status, 0) << dumped->err;
-
     const std::map<std::string, std::string> colours = {
         {"passed", "rgb(67, 160, 71)"},
         {"failed", "rgb(229, 57, 53)"},
         {"ignored", "rgb(253, 216, 53)"},
         {"time-limit-exceeded", "rgb(142, 36, 170)"},
     };
-    std::set<std::string> seen;
-    // The page's text comes back as serialised HTML: the first line begins after the
-    // element's opening tag, the last one ends with its closing tag.
-    for (std::string line : e2e::lines_of(dumped->out)) {
-        const auto start = line.find("BAR\t");
-        if (start == std::string::npos) {
-            continue;
+    for (const int window_width : {800, 1400, 2560}) {
+        SCOPED_TRACE(window_width);
+        const auto dumped = e2e::run_process(
+            chromium_request(*chromium, dir.path() / "profile",
+                             {"--window-size=" + std::to_string(window_width) + ",900",
+                              "--dump-dom", "file://" + page.string()}));
+        ASSERT_TRUE(dumped) << dumped.error();
+        ASSERT_EQ(dumped->status, 0) << dumped->err;
+
+        const auto sizes = page_lines(dumped->out, "SIZE");
+        ASSERT_EQ(sizes.size(), 1u) << dumped->out;
+        ASSERT_EQ(sizes[0].size(), 4u);
+        const double window = std::stod(sizes[0][2]);
+        EXPECT_NEAR(std::stod(sizes[0][1]), window, 1.0);
+        EXPECT_LE(std::stod(sizes[0][3]), window);
+
+        std::map<std::uint64_t, std::pair<double, double>> bands;
+        for (const auto& fields : page_lines(dumped->out, "LANE")) {
+            ASSERT_EQ(fields.size(), 4u);
+            bands[std::stoull(fields[1])] = {std::stod(fields[2]), std::stod(fields[3])};
         }
-        line = line.substr(start, line.find("</pre>") - start);
-        const auto fields = fields_of(line);
-        ASSERT_EQ(fields.size(), 5u) << line;
-        const std::string title = unescape_xml(fields[4]);
-        const std::string name = title.substr(0, title.rfind(" ("));
-        const auto bar = expected.find(name);
-        ASSERT_NE(bar, expected.end()) << name;
-        EXPECT_NEAR(std::stod(fields[1]), bar_top(bar->second.slot), 0.5) << name;
-        EXPECT_GE(std::stod(fields[2]), 1.9) << name;
-        EXPECT_EQ(fields[3], colours.at(bar->second.css_class)) << name;
-        EXPECT_TRUE(seen.insert(name).second) << name << " drawn twice";
+        std::set<std::string> seen;
+        for (const auto& fields : page_lines(dumped->out, "BAR")) {
+            ASSERT_EQ(fields.size(), 6u);
+            const std::string title = unescape_xml(fields[4]);
+            const std::string name = title.substr(0, title.rfind(" ("));
+            const auto bar = expected.find(name);
+            ASSERT_NE(bar, expected.end()) << name;
+            EXPECT_EQ(std::stoull(fields[5]), bar->second.slot) << name;
+            const auto band = bands.find(bar->second.slot);
+            ASSERT_NE(band, bands.end()) << name;
+            EXPECT_GE(std::stod(fields[1]), band->second.first - 0.5) << name;
+            EXPECT_LE(std::stod(fields[1]), band->second.second) << name;
+            EXPECT_GE(std::stod(fields[2]), 1.5) << name;
+            EXPECT_EQ(fields[3], colours.at(bar->second.css_class)) << name;
+            EXPECT_TRUE(seen.insert(name).second) << name << " drawn twice";
+        }
+        EXPECT_EQ(seen.size(), case_count);
     }
-    EXPECT_EQ(seen.size(), case_count);
 
     // And as a picture: a PNG of the window's size.
     const auto png = dir.path() / "timeline.png";
