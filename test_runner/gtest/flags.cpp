@@ -54,35 +54,46 @@ std::int32_t flag_int(std::string_view value) {
     return number;
 }
 
-// The JUnit document goes where the build-and-test engine's report variable points.
+// "xml:PATH" or "json:PATH": the file the report goes to, as GoogleTest names it. A folder,
+// named with or without a separator at the end, gets `file_name` inside it; the folders that
+// the file goes in are created, as GoogleTest does.
+std::string report_path(std::string_view flag, std::string path, std::string_view file_name) {
+    const auto ends_in_separator = [&] {
+        return !path.empty() && (path.back() == '/' || path.back() == '\\');
+    };
+    if (path.empty() || ends_in_separator() || test_runner::platform::is_directory(path)) {
+        if (!path.empty() && !ends_in_separator()) {
+            path += '/';
+        }
+        path += file_name;
+    }
+    const auto separator = path.find_last_of("/\\");
+    if (separator != std::string::npos && separator > 0) {
+        const std::string folder = path.substr(0, separator);
+        if (auto made = test_runner::platform::create_directories(folder); !made) {
+            (void)test_runner::platform::write_stderr("error: --gtest_output=" + std::string(flag) +
+                                                      ": folder `" + folder +
+                                                      "`: " + made.error().message + "\n");
+            test_runner::platform::exit_process(101);
+        }
+    }
+    return path;
+}
+
+// The JUnit document goes where the build-and-test engine's report variable points; the JSON
+// report where the runner's own variable for it does.
 void apply_output(std::string_view value, std::string& ignored) {
     FLAGS_gtest_output = std::string(value);
     if (value == "xml") {
         test_runner::platform::set_env_text("XML_OUTPUT_FILE", "test_detail.xml");
     } else if (value.starts_with("xml:")) {
-        std::string path(value.substr(4));
-        const auto ends_in_separator = [&] {
-            return !path.empty() && (path.back() == '/' || path.back() == '\\');
-        };
-        // A folder, named with or without a separator at the end, gets the document inside it.
-        if (path.empty() || ends_in_separator() || test_runner::platform::is_directory(path)) {
-            if (!path.empty() && !ends_in_separator()) {
-                path += '/';
-            }
-            path += "test_detail.xml";
-        }
-        // As GoogleTest does, the folders that the file goes in are created.
-        const auto separator = path.find_last_of("/\\");
-        if (separator != std::string::npos && separator > 0) {
-            const std::string folder = path.substr(0, separator);
-            if (auto made = test_runner::platform::create_directories(folder); !made) {
-                (void)test_runner::platform::write_stderr(
-                    "error: --gtest_output=" + std::string(value) + ": folder `" + folder +
-                    "`: " + made.error().message + "\n");
-                test_runner::platform::exit_process(101);
-            }
-        }
-        test_runner::platform::set_env_text("XML_OUTPUT_FILE", path);
+        test_runner::platform::set_env_text(
+            "XML_OUTPUT_FILE", report_path(value, std::string(value.substr(4)), "test_detail.xml"));
+    } else if (value == "json" || value.starts_with("json:")) {
+        test_runner::platform::set_env_text(
+            "TEST_RUNNER_GTEST_JSON",
+            report_path(value, value == "json" ? std::string() : std::string(value.substr(5)),
+                        "test_detail.json"));
     } else {
         ignored +=
             std::string(ignored.empty() ? "" : ", ") + "--gtest_output=" + std::string(value);
@@ -219,6 +230,13 @@ void InitGoogleTest(int* argc, char** argv) {
         }
         kept.emplace_back(argument);
         argv[out++] = argv[i];
+    }
+    // GoogleTest's variable stands for the flag when the flag is not given.
+    if (FLAGS_gtest_output.empty()) {
+        if (const auto variable = test_runner::platform::env_text("GTEST_OUTPUT");
+            variable && variable->starts_with("json")) {
+            apply_output(*variable, ignored);
+        }
     }
     if (out < *argc) {
         argv[out] = nullptr;

@@ -76,6 +76,7 @@ std::expected<EngineVariables, std::string> read_engine_variables(const EnvLooku
     variables.xml_output_file = env(xml_output_file_variable);
     variables.premature_exit_file = env(premature_exit_file_variable);
     variables.timeline_file = env(timeline_variable);
+    variables.gtest_json_file = env(gtest_json_variable);
     return variables;
 }
 

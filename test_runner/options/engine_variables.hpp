@@ -21,6 +21,8 @@ inline constexpr std::string_view test_only_variable = "TESTBRIDGE_TEST_ONLY";
 inline constexpr std::string_view premature_exit_file_variable = "TEST_PREMATURE_EXIT_FILE";
 // The picture of a run, written when it ends.
 inline constexpr std::string_view timeline_variable = "TEST_RUNNER_TIMELINE";
+// GoogleTest's JSON report (--gtest_output=json), written when the run ends.
+inline constexpr std::string_view gtest_json_variable = "TEST_RUNNER_GTEST_JSON";
 
 // One shard of a run split into `total`: the selected cases whose position in name order,
 // modulo `total`, is `index`.
@@ -37,6 +39,7 @@ struct EngineVariables {
     std::optional<std::string> xml_output_file;
     std::optional<std::string> premature_exit_file;
     std::optional<std::string> timeline_file;
+    std::optional<std::string> gtest_json_file;
 };
 
 // Reads the variables through a lookup that gives each one's bytes as they are set, text or not:

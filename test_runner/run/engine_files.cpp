@@ -2,6 +2,7 @@
 
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/report/ci_junit_reporter.hpp"
+#include "test_runner/report/gtest_json_reporter.hpp"
 #include "test_runner/report/tee_reporter.hpp"
 #include "test_runner/report/timeline_reporter.hpp"
 #include "test_runner/terminal/file_sink.hpp"
@@ -61,6 +62,7 @@ std::expected<void, std::string> check_distinct(const options::EngineVariables& 
     };
     add(options::xml_output_file_variable, variables.xml_output_file);
     add(options::timeline_variable, variables.timeline_file);
+    add(options::gtest_json_variable, variables.gtest_json_file);
     add(options::premature_exit_file_variable, variables.premature_exit_file);
     add(options::shard_status_file_variable, variables.shard_status_file);
     add("--logfile", logfile);
@@ -112,6 +114,14 @@ EngineFiles::open(const options::EngineVariables& variables,
         files.timeline_output_ = std::move(out->output);
         files.timeline_file_ = out->file;
     }
+    if (variables.gtest_json_file) {
+        auto out = file_output(options::gtest_json_variable, *variables.gtest_json_file);
+        if (!out) {
+            return std::unexpected(std::move(out.error()));
+        }
+        files.gtest_json_output_ = std::move(out->output);
+        files.gtest_json_file_ = out->file;
+    }
     // Last, so that a refused file above leaves no sign of a crash behind.
     if (variables.premature_exit_file) {
         const std::string& path = *variables.premature_exit_file;
@@ -137,11 +147,15 @@ std::unique_ptr<Reporter> EngineFiles::wrap(std::unique_ptr<Reporter> reporter,
         reporter = std::make_unique<report::TeeReporter>(
             std::move(reporter), std::make_unique<report::TimelineReporter>(*timeline_output_));
     }
+    if (gtest_json_output_) {
+        reporter = std::make_unique<report::TeeReporter>(
+            std::move(reporter), std::make_unique<report::GtestJsonReporter>(*gtest_json_output_));
+    }
     return reporter;
 }
 
 std::expected<void, std::string> EngineFiles::finish() {
-    for (terminal::FileSink* file : {junit_file_, timeline_file_}) {
+    for (terminal::FileSink* file : {junit_file_, timeline_file_, gtest_json_file_}) {
         if (file != nullptr) {
             if (auto committed = file->commit(); !committed) {
                 return std::unexpected(std::move(committed.error().message));

@@ -52,6 +52,8 @@ private:
     terminal::FileSink* junit_file_ = nullptr;
     std::unique_ptr<TerminalOutput> timeline_output_;
     terminal::FileSink* timeline_file_ = nullptr;
+    std::unique_ptr<TerminalOutput> gtest_json_output_;
+    terminal::FileSink* gtest_json_file_ = nullptr;
 };
 
 } // namespace test_runner
