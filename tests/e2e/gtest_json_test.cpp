@@ -23,7 +23,11 @@ std::string real_report(const std::filesystem::path& dir) {
     const auto run =
         e2e::run_suite("real_gtest_front_json", {"--gtest_output=json:" + file.string()});
     EXPECT_EQ(run.status, 1) << run.err;
-    return e2e::read_file(file);
+    // On Windows GoogleTest writes the file as text, with CR LF; this runner's files end
+    // their lines in a bare LF everywhere.
+    std::string text = e2e::read_file(file);
+    std::erase(text, '\r');
+    return text;
 }
 
 TEST(GtestJson, TheReportIsGoogleTestsOwnApartFromTheClock) {
