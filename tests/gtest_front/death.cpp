@@ -33,9 +33,12 @@ TEST(Death, ExitedWithCodePasses) {
     EXPECT_EXIT(die("leaving\n", 4), ::testing::ExitedWithCode(4), "leav(ing|e)");
 }
 
+// As in GoogleTest, there is no KilledBySignal on Windows.
+#if !defined(_WIN32)
 TEST(Death, KilledBySignalPasses) {
     EXPECT_EXIT(std::raise(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
 }
+#endif
 
 TEST(Death, SeveralInOneCasePasses) {
     EXPECT_DEATH(die("one\n", 1), "one");
