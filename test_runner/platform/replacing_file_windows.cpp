@@ -1,4 +1,5 @@
 #include "test_runner/platform/files_windows.hpp"
+#include "test_runner/platform/partial_file_slots.hpp"
 #include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 
@@ -21,8 +22,7 @@ namespace {
 
 // --- temporary files that an abnormal end removes -----------------------------------------
 
-constexpr int partial_slots = 16;
-std::atomic<wchar_t*> partial_paths[partial_slots];
+constinit detail::PartialFileSlots<wchar_t> partial_paths;
 
 void remove_partial_files_at_exit() { detail::remove_partial_files(); }
 
@@ -42,24 +42,10 @@ void install_partial_file_cleanup() {
 
 int remember_partial_file(const std::wstring& path) {
     install_partial_file_cleanup();
-    for (int slot = 0; slot < partial_slots; ++slot) {
-        if (partial_paths[slot].load() == nullptr) {
-            wchar_t* copy = ::_wcsdup(path.c_str());
-            wchar_t* expected = nullptr;
-            if (copy != nullptr && partial_paths[slot].compare_exchange_strong(expected, copy)) {
-                return slot;
-            }
-            std::free(copy);
-        }
-    }
-    return -1;
+    return partial_paths.remember(path);
 }
 
-void forget_partial_file(int slot) {
-    if (slot >= 0) {
-        std::free(partial_paths[slot].exchange(nullptr));
-    }
-}
+void forget_partial_file(int slot) { partial_paths.forget(slot); }
 
 std::size_t last_separator(const std::string& path) { return path.find_last_of("/\\"); }
 
@@ -86,11 +72,7 @@ std::wstring final_path_of(const std::wstring& path) {
 namespace detail {
 
 void remove_partial_files() noexcept {
-    for (auto& slot : partial_paths) {
-        if (const wchar_t* path = slot.load()) {
-            ::DeleteFileW(path);
-        }
-    }
+    partial_paths.remove_all([](const wchar_t* path) { ::DeleteFileW(path); });
 }
 
 } // namespace detail
