@@ -4,7 +4,8 @@
 // that starts the executable again for the one case and the one check; the check passes when
 // the child ends as the predicate says (EXPECT_DEATH: a non-zero exit or a signal) and its
 // standard error matches the regular expression. GoogleTest's regular expressions on POSIX are
-// the extended ones: the pattern is a std::regex with the extended grammar, searched anywhere.
+// the extended ones: the pattern is a std::regex with the extended grammar, searched anywhere;
+// on Windows they are its own simple ones (simple_regex.hpp).
 // Written in C++14: suites include this at their own standard; the work is done in compiled
 // code of the runner.
 
