@@ -1,6 +1,7 @@
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/platform/text_windows.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -145,7 +146,7 @@ environment_block(const std::vector<std::pair<std::string, std::string>>& added)
         }
         wide_added.emplace_back(std::move(*wide_name), std::move(*wide_value));
     }
-    std::wstring block;
+    std::vector<std::wstring> entries;
     if (wchar_t* strings = ::GetEnvironmentStringsW()) {
         for (const wchar_t* entry = strings; *entry != L'\0';) {
             const std::wstring_view text(entry);
@@ -154,15 +155,30 @@ environment_block(const std::vector<std::pair<std::string, std::string>>& added)
                 replaced = replaced || same_name(text, variable.first);
             }
             if (!replaced) {
-                block.append(text);
-                block += L'\0';
+                entries.emplace_back(text);
             }
             entry += text.size() + 1;
         }
         ::FreeEnvironmentStringsW(strings);
     }
     for (const auto& [name, value] : wide_added) {
-        block += name + L'=' + value;
+        entries.push_back(name + L'=' + value);
+    }
+    // The system keeps the block sorted by name without regard to case ("=C:" entries first).
+    const auto name_of = [](const std::wstring& entry) {
+        return std::wstring_view(entry).substr(0, entry.find(L'=', 1));
+    };
+    std::stable_sort(
+        entries.begin(), entries.end(), [&](const std::wstring& a, const std::wstring& b) {
+            const std::wstring_view x = name_of(a);
+            const std::wstring_view y = name_of(b);
+            return std::lexicographical_compare(
+                x.begin(), x.end(), y.begin(), y.end(),
+                [](wchar_t l, wchar_t r) { return std::towupper(l) < std::towupper(r); });
+        });
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
         block += L'\0';
     }
     block += L'\0';
