@@ -1,8 +1,11 @@
 # Builds tests/package/link_ways against the runner (MODE installed: `cmake --install` into a
 # fresh prefix; subdirectory: the sources; prefix: a prefix made beforehand, given as PREFIX)
 # and runs every executable it makes, through EMULATOR when cross-built (entries separated by
-# "|"). Each must print exactly what a case prints, own main or not, and end with status 0.
-if(NOT MODE STREQUAL "prefix")
+# "|"). MODE built runs the executables that the runner's own build made of it (in BIN_DIR,
+# listed in WAYS_FILE). Each must print exactly what a case prints, own main or not, and end
+# with status 0.
+cmake_policy(VERSION 3.25)
+if(MODE STREQUAL "installed" OR MODE STREQUAL "subdirectory")
   file(REMOVE_RECURSE "${WORK_DIR}")
 endif()
 
@@ -13,48 +16,55 @@ function(run)
   endif()
 endfunction()
 
-set(args -S "${SOURCE_DIR}/tests/package/link_ways" -B "${WORK_DIR}/link_ways" -G Ninja
-         -DCMAKE_BUILD_TYPE=Release)
-# Only flags that were given: empty ones would replace a toolchain's own.
-if(CXX_FLAGS)
-  list(APPEND args "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
-endif()
-if(LINKER_FLAGS)
-  list(APPEND args "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
-endif()
-if(TOOLCHAIN_FILE)
-  list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
+if(MODE STREQUAL "built")
+  set(ways_file "${WAYS_FILE}")
+  set(bin_dir "${BIN_DIR}")
 else()
-  list(APPEND args "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}")
-endif()
-if(FULLY_STATIC)
-  list(APPEND args -DLINK_WAYS_FULLY_STATIC=ON)
-endif()
-if(MODE STREQUAL "installed")
-  set(PREFIX "${WORK_DIR}/prefix")
-  run(${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${PREFIX}")
-endif()
-if(MODE STREQUAL "subdirectory")
-  list(APPEND args "-DTEST_RUNNER_SOURCE_DIR=${SOURCE_DIR}" -DLINK_WAYS_GTEST_PACKAGE=OFF)
-else()
-  # Named by their folders, which a cross build's search (rooted in the target's system) also
-  # takes as they are.
-  file(GLOB runner_dir LIST_DIRECTORIES true "${PREFIX}/lib*/cmake/test_runner")
-  file(GLOB gtest_dir LIST_DIRECTORIES true "${PREFIX}/lib*/cmake/GTest-test_runner")
-  if(NOT runner_dir OR NOT gtest_dir)
-    message(FATAL_ERROR "no test_runner or GTest package under ${PREFIX}")
+  set(args -S "${SOURCE_DIR}/tests/package/link_ways" -B "${WORK_DIR}/link_ways" -G Ninja
+           -DCMAKE_BUILD_TYPE=Release)
+  # Only flags that were given: empty ones would replace a toolchain's own.
+  if(CXX_FLAGS)
+    list(APPEND args "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+  endif()
+  if(LINKER_FLAGS)
+    list(APPEND args "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
   endif()
   if(TOOLCHAIN_FILE)
-    list(APPEND args "-Dtest_runner_DIR=${runner_dir}" "-DGTest_DIR=${gtest_dir}")
+    list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
   else()
-    list(APPEND args "-DCMAKE_PREFIX_PATH=${PREFIX}")
+    list(APPEND args "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}")
   endif()
+  if(FULLY_STATIC)
+    list(APPEND args -DLINK_WAYS_FULLY_STATIC=ON)
+  endif()
+  if(MODE STREQUAL "installed")
+    set(PREFIX "${WORK_DIR}/prefix")
+    run(${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${PREFIX}")
+  endif()
+  if(MODE STREQUAL "subdirectory")
+    list(APPEND args "-DTEST_RUNNER_SOURCE_DIR=${SOURCE_DIR}" -DLINK_WAYS_GTEST_PACKAGE=OFF)
+  else()
+    # Named by their folders, which a cross build's search (rooted in the target's system) also
+    # takes as they are.
+    file(GLOB runner_dir LIST_DIRECTORIES true "${PREFIX}/lib*/cmake/test_runner")
+    file(GLOB gtest_dir LIST_DIRECTORIES true "${PREFIX}/lib*/cmake/GTest-test_runner")
+    if(NOT runner_dir OR NOT gtest_dir)
+      message(FATAL_ERROR "no test_runner or GTest package under ${PREFIX}")
+    endif()
+    if(TOOLCHAIN_FILE)
+      list(APPEND args "-Dtest_runner_DIR=${runner_dir}" "-DGTest_DIR=${gtest_dir}")
+    else()
+      list(APPEND args "-DCMAKE_PREFIX_PATH=${PREFIX}")
+    endif()
+  endif()
+  run(${CMAKE_COMMAND} ${args})
+  run(${CMAKE_COMMAND} --build "${WORK_DIR}/link_ways")
+  set(ways_file "${WORK_DIR}/link_ways/ways.txt")
+  set(bin_dir "${WORK_DIR}/link_ways")
 endif()
-run(${CMAKE_COMMAND} ${args})
-run(${CMAKE_COMMAND} --build "${WORK_DIR}/link_ways")
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-file(READ "${WORK_DIR}/link_ways/ways.txt" ways)
+file(READ "${ways_file}" ways)
 set(capture [==[
 ---- Capture::EveryWayOfPrinting stdout ----
 printf 1
@@ -111,7 +121,7 @@ test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; fini
 
 ")
   endif()
-  file(GLOB executable "${WORK_DIR}/link_ways/${name}" "${WORK_DIR}/link_ways/${name}.exe")
+  file(GLOB executable "${bin_dir}/${name}" "${bin_dir}/${name}.exe")
   execute_process(COMMAND ${emulator} ${executable} --show-output --test-threads 1
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "finished in [0-9.]+s" "finished in <time>" out "${out}")
