@@ -39,8 +39,9 @@ constinit std::string FLAGS_gtest_internal_run_death_test;
 
 namespace {
 
+// GoogleTest reads only the first character: "0", "f" or "F" turn a flag off.
 bool flag_bool(std::string_view value) {
-    return value.empty() || !(value == "0" || value == "f" || value == "F" || value == "false");
+    return value.empty() || !(value[0] == '0' || value[0] == 'f' || value[0] == 'F');
 }
 
 std::int32_t flag_int(std::string_view value) {
@@ -193,7 +194,9 @@ bool filter_matches(const std::string& pattern, const std::string& name) {
     std::string_view positive = whole.substr(0, dash);
     const std::string_view negative =
         dash == std::string_view::npos ? std::string_view{} : whole.substr(dash + 1);
-    if (positive.empty()) {
+    // With a '-', an empty positive list means every case; without one, an empty filter
+    // matches no case at all, as in GoogleTest.
+    if (positive.empty() && dash != std::string_view::npos) {
         positive = "*";
     }
     return any_glob_matches(positive, name) &&

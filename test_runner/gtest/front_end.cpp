@@ -1,6 +1,7 @@
 #include "test_runner/gtest/front_end.hpp"
 
 #include "test_runner/gtest/flags.hpp"
+#include "test_runner/gtest/listing.hpp"
 #include "test_runner/gtest/outside_cases.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/run_end.hpp"
@@ -12,6 +13,7 @@
 #include <exception>
 #include <iostream>
 #include <string_view>
+#include <unordered_map>
 
 namespace testing::detail {
 
@@ -35,6 +37,11 @@ void FrontEnd::add_environment(Environment* environment) {
 void FrontEnd::suite_set_up(SuiteState& suite) {
     const std::lock_guard lock(set_up_mutex_);
     set_up_suites_.push_back(&suite);
+}
+
+void FrontEnd::note_skipped(std::string name) {
+    const std::lock_guard lock(skipped_mutex_);
+    skipped_.push_back(std::move(name));
 }
 
 void FrontEnd::set_arguments(std::vector<std::string> arguments) {
@@ -67,6 +74,28 @@ bool mark_covers(const std::pair<std::string, std::string>& mark, const TestInfo
     };
     return names(suite, mark.first, true) &&
            (mark.second.empty() || names(name, mark.second, false));
+}
+
+// GoogleTest's order: the suites in the order of their first registered case, and the cases of
+// a suite in the order they were registered.
+std::vector<test_runner::TestDescriptor> in_suite_order(test_runner::Registry registered) {
+    std::unordered_map<std::string_view, std::size_t> suite_of;
+    std::vector<std::vector<const test_runner::TestDescriptor*>> suites;
+    for (const test_runner::TestDescriptor& descriptor : registered) {
+        const auto [place, added] = suite_of.try_emplace(descriptor.suite, suites.size());
+        if (added) {
+            suites.emplace_back();
+        }
+        suites[place->second].push_back(&descriptor);
+    }
+    std::vector<test_runner::TestDescriptor> ordered;
+    ordered.reserve(registered.size());
+    for (const auto& suite : suites) {
+        for (const test_runner::TestDescriptor* descriptor : suite) {
+            ordered.push_back(*descriptor);
+        }
+    }
+    return ordered;
 }
 
 } // namespace
@@ -113,6 +142,14 @@ const std::string* FrontEnd::environment_skip() const {
 // document); a failed one is reported as a failed case of its name, with what it printed.
 std::vector<test_runner::RunEndFailure> FrontEnd::tear_down() {
     std::vector<test_runner::RunEndFailure> failures = std::move(environment_failures_);
+    {
+        const std::lock_guard lock(skipped_mutex_);
+        std::string lines;
+        for (const std::string& name : skipped_) {
+            lines += "[  SKIPPED ] " + name + "\n";
+        }
+        std::cerr << lines << std::flush;
+    }
     const auto settle = [&](OutsideResult result, std::string name) {
         if (result.failed) {
             failures.push_back({std::move(name), std::move(result.output)});
@@ -175,10 +212,13 @@ int FrontEnd::run() {
     }
     test_runner::set_suite_run_policy({test_runner::Parallelism::Suites, true}, parallel);
 
-    const test_runner::Registry registered = test_runner::CaseRegistry::instance().cases();
+    const std::vector<test_runner::TestDescriptor> registered =
+        in_suite_order(test_runner::CaseRegistry::instance().cases_in_registration_order());
     std::vector<test_runner::TestDescriptor> selected;
-    const bool filtering = FLAGS_gtest_filter != "*" && !FLAGS_gtest_filter.empty();
-    if (filtering || !runs_alone_.empty()) {
+    std::vector<ListedCase> listed;
+    // GoogleTest's default filter, "*", keeps every case; an empty one keeps none.
+    const bool filtering = FLAGS_gtest_filter != "*";
+    if (filtering || !runs_alone_.empty() || FLAGS_gtest_list_tests) {
         for (const test_runner::TestDescriptor& descriptor : registered) {
             const auto* gtest_case = dynamic_cast<const FixtureCase*>(descriptor.body);
             const std::string name = gtest_case != nullptr ? gtest_case->info().full_name()
@@ -187,6 +227,14 @@ int FrontEnd::run() {
                 continue;
             }
             selected.push_back(descriptor);
+            if (gtest_case != nullptr) {
+                const TestInfo& info = gtest_case->info();
+                listed.push_back({info.test_suite_name(), info.name(),
+                                  info.type_param() != nullptr ? info.type_param() : "",
+                                  info.value_param() != nullptr ? info.value_param() : ""});
+            } else {
+                listed.push_back({std::string(descriptor.suite), name, {}, {}});
+            }
             for (const auto& mark : runs_alone_) {
                 if (gtest_case != nullptr && mark_covers(mark, gtest_case->info())) {
                     selected.back().overlap = test_runner::Overlap::Exclusive;
@@ -194,8 +242,18 @@ int FrontEnd::run() {
             }
         }
     }
-    const test_runner::Registry registry =
-        filtering || !runs_alone_.empty() ? test_runner::Registry(selected) : registered;
+    if (FLAGS_gtest_list_tests) {
+        // GoogleTest's listing, which tools parse, in place of the runner's.
+        if (auto written = test_runner::platform::write_stdout(gtest_listing(listed)); !written) {
+            (void)test_runner::platform::write_stderr(
+                "error: io error when listing tests: " + written.error().message + "\n");
+            test_runner::platform::exit_process(101);
+        }
+        return 0;
+    }
+    const test_runner::Registry registry = filtering || !runs_alone_.empty()
+                                               ? test_runner::Registry(selected)
+                                               : test_runner::Registry(registered);
 
     std::vector<std::string> arguments = has_arguments_ ? arguments_ : std::vector<std::string>{};
     if (!has_arguments_) {
@@ -203,9 +261,6 @@ int FrontEnd::run() {
     }
     if (FLAGS_gtest_also_run_disabled_tests) {
         arguments.emplace_back("--include-ignored");
-    }
-    if (FLAGS_gtest_list_tests) {
-        arguments.emplace_back("--list");
     }
     if (FLAGS_gtest_fail_fast) {
         arguments.emplace_back("--fail-fast");

@@ -33,6 +33,10 @@ public:
     // failed or skipped, else null.
     const std::string* environment_skip() const;
 
+    // A case that ended skipped, by its GoogleTest name: the run's end lists it as GoogleTest
+    // does.
+    void note_skipped(std::string name);
+
     void set_arguments(std::vector<std::string> arguments);
     // A suite (an empty case name) or one case that runs beside no other case.
     void mark_runs_alone(std::string suite, std::string name);
@@ -54,6 +58,8 @@ private:
     std::vector<test_runner::RunEndFailure> environment_failures_;
     std::mutex set_up_mutex_;
     std::vector<SuiteState*> set_up_suites_;
+    std::mutex skipped_mutex_;
+    std::vector<std::string> skipped_;
     std::vector<std::pair<std::string, std::string>> runs_alone_;
     std::optional<std::string> parallel_;
     std::vector<std::string> arguments_;
