@@ -5,6 +5,7 @@
 // environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
 
 #include "test_runner/gtest/fixture_case.hpp"
+#include "test_runner/gtest/listing.hpp"
 #include "test_runner/run/run_end.hpp"
 
 #include <atomic>
@@ -48,6 +49,13 @@ public:
 
 private:
     std::vector<test_runner::RunEndFailure> tear_down();
+    // The cases that --gtest_filter keeps, in the given order, marked as mark_runs_alone asks;
+    // with their GoogleTest names for a listing when one is asked for.
+    std::vector<test_runner::TestDescriptor>
+    select(const std::vector<test_runner::TestDescriptor>& ordered,
+           std::vector<ListedCase>* listed) const;
+    int run_once(test_runner::Registry registered);
+    int run_repeated(test_runner::Registry registered);
 
     std::vector<void (*)()> deferred_;
     std::vector<std::unique_ptr<Environment>> environments_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -446,8 +447,8 @@ TEST(GtestFront, FilterMatchesGoogleTestNamesWithNegativePatterns) {
 }
 
 TEST(GtestFront, FlagsWithoutAnEquivalentWarnOnceAndTheRunGoesOn) {
-    const auto run = e2e::run_suite(suite, {"--gtest_repeat=3", "--gtest_filter=Passes.*",
-                                            "--gtest_shuffle", "--test-threads", "1"});
+    const auto run = e2e::run_suite(suite, {"--gtest_brief=1", "--gtest_filter=Passes.*",
+                                            "--gtest_print_time=0", "--test-threads", "1"});
     EXPECT_EQ(run.out,
               "\nrunning 1 test\n"
               "test Passes::EveryCheck ... ok\n"
@@ -455,7 +456,7 @@ TEST(GtestFront, FlagsWithoutAnEquivalentWarnOnceAndTheRunGoesOn) {
               "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
               "finished in <T>s\n\n");
     EXPECT_EQ(run.err, "warning: GoogleTest flags without an equivalent here are ignored: "
-                       "--gtest_repeat=3, --gtest_shuffle\n"
+                       "--gtest_brief=1, --gtest_print_time=0\n"
                        "environment torn down\n");
     EXPECT_EQ(run.status, 0);
 }
@@ -505,6 +506,119 @@ TEST(GtestFront, SuiteAndEnvironmentSetUpsRunOnceBeforeTheirCasesUnderParallelRu
     EXPECT_NE(run.out.find("test result: ok. 9 passed; 0 failed"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "Shared suite set up 1 time(s)\nenvironment torn down\n");
     EXPECT_EQ(run.status, 0);
+}
+
+// GoogleTest's variables give their flags, and a flag on the command line wins over its
+// variable; a number GoogleTest cannot read keeps the default with GoogleTest's warning.
+TEST(GtestFront, VariablesGiveTheFlagsAndTheCommandLineWins) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> arguments;
+        e2e::Environment environment;
+        std::string first_line; // of the report, after "running N tests"
+        std::string err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"filter",
+         {},
+         {{"GTEST_FILTER", "Passes.*"}},
+         "test Passes::EveryCheck ... ok\n",
+         "environment torn down\n",
+         0},
+        {"the flag wins",
+         {"--gtest_filter=Counter.StartsAtOne"},
+         {{"GTEST_FILTER", "Passes.*"}},
+         "test Counter::StartsAtOne ... ok\n",
+         tear_downs,
+         0},
+        {"disabled cases",
+         {"--gtest_filter=Skips.DISABLED_*"},
+         {{"GTEST_ALSO_RUN_DISABLED_TESTS", "1"}},
+         "test Skips::DISABLED_NeverRuns ... FAILED\n",
+         "environment torn down\n",
+         101},
+        {"a switch is on for any value but 0",
+         {"--gtest_filter=Skips.DISABLED_*"},
+         {{"GTEST_ALSO_RUN_DISABLED_TESTS", "false"}},
+         "test Skips::DISABLED_NeverRuns ... FAILED\n",
+         "environment torn down\n",
+         101},
+        {"the flag turns it off",
+         {"--gtest_filter=Skips.DISABLED_*", "--gtest_also_run_disabled_tests=0"},
+         {{"GTEST_ALSO_RUN_DISABLED_TESTS", "1"}},
+         "test Skips::DISABLED_NeverRuns ... ignored\n",
+         "",
+         0},
+        {"a number GoogleTest cannot read",
+         {"--gtest_filter=Passes.*"},
+         {{"GTEST_REPEAT", "twice"}},
+         "test Passes::EveryCheck ... ok\n",
+         "WARNING: Environment variable GTEST_REPEAT is expected to be a 32-bit integer, but "
+         "actually has value \"twice\".\nThe default value 1 is used.\nenvironment torn down\n",
+         0},
+        {"no equivalent",
+         {"--gtest_filter=Passes.*"},
+         {{"GTEST_BREAK_ON_FAILURE", "1"}, {"GTEST_PRINT_TIME", "0"}},
+         "test Passes::EveryCheck ... ok\n",
+         "warning: GoogleTest variables without an equivalent here are ignored: "
+         "GTEST_BREAK_ON_FAILURE=1, GTEST_PRINT_TIME=0\nenvironment torn down\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--test-threads", "1"});
+        const auto run = e2e::run_suite(suite, arguments, c.environment);
+        const auto first = run.out.find("\ntest ");
+        ASSERT_NE(first, std::string::npos) << c.label << run.out;
+        EXPECT_EQ(run.out.substr(first + 1, run.out.find('\n', first + 1) - first), c.first_line)
+            << c.label;
+        EXPECT_EQ(run.err, c.err) << c.label;
+        EXPECT_EQ(run.status, c.status) << c.label;
+    }
+}
+
+// GTEST_FAIL_FAST stops the run at the first failure, as --gtest_fail_fast does.
+TEST(GtestFront, FailFastVariableStopsAtTheFirstFailure) {
+    const auto run = e2e::run_suite(suite, {"--gtest_filter=Fails.*", "--test-threads", "1"},
+                                    {{"GTEST_FAIL_FAST", "1"}});
+    EXPECT_NE(run.out.find("test Fails::True ... FAILED\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("test Fails::False ..."), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 101);
+}
+
+// Each repetition is a whole run with its own report, introduced on standard error as
+// GoogleTest introduces it; a failure in any of them fails the process.
+TEST(GtestFront, RepeatRunsTheSelectionAgainAndFailsWhenAnyRepetitionFailed) {
+    const std::string passing_report =
+        "\nrunning 1 test\n"
+        "test Passes::EveryCheck ... ok\n"
+        "\n"
+        "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
+        "finished in <T>s\n\n";
+    const auto run = e2e::run_suite(
+        suite, {"--gtest_repeat=3", "--gtest_filter=Passes.*", "--test-threads", "1"});
+    EXPECT_EQ(run.out, passing_report + passing_report + passing_report);
+    EXPECT_EQ(run.err, "\nRepeating all tests (iteration 1) . . .\n\nenvironment torn down\n"
+                       "\nRepeating all tests (iteration 2) . . .\n\nenvironment torn down\n"
+                       "\nRepeating all tests (iteration 3) . . .\n\nenvironment torn down\n");
+    EXPECT_EQ(run.status, 0);
+
+    const auto variable = e2e::run_suite(suite, {"--gtest_filter=Passes.*", "--test-threads", "1"},
+                                         {{"GTEST_REPEAT", "2"}});
+    EXPECT_EQ(variable.out, passing_report + passing_report);
+
+    const auto failing = e2e::run_suite(
+        suite, {"--gtest_repeat=2", "--gtest_filter=Fails.True", "--test-threads", "1"});
+    EXPECT_EQ(e2e::lines_of(failing.out).size(),
+              2 * e2e::lines_of(failing.out.substr(0, failing.out.size() / 2)).size());
+    EXPECT_NE(failing.err.find("(iteration 2)"), std::string::npos) << failing.err;
+    EXPECT_EQ(failing.status, 101);
+
+    const auto none = e2e::run_suite(suite, {"--gtest_repeat=0"});
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "");
+    EXPECT_EQ(none.status, 0);
 }
 
 } // namespace

@@ -52,9 +52,12 @@ TEST(GtestOrder, ListingIsGoogleTestsByteForByte) {
 }
 
 // The whole listing, written out once: the order GoogleTest registers in (suites in the order
-// of their first case, typed suites per type, value-parameterised ones when the run starts).
+// of their first case, death-test suites first, typed suites per type, value-parameterised
+// ones when the run starts).
 TEST(GtestOrder, ListingKeepsDeclarationOrder) {
     EXPECT_EQ(e2e::run_suite(ours, {"--gtest_list_tests"}).out,
+              "LateDeathTest.\n"
+              "  ComesFirst\n"
               "Zeta.\n"
               "  Zebra\n"
               "  Apple\n"
@@ -144,10 +147,10 @@ TEST(GtestOrder, CasesRunInGoogleTestsOrder) {
     std::vector<std::string> expected = e2e::lines_of(listed.out);
     expected.resize(expected.size() - 2); // the blank line and the count
     EXPECT_EQ(ran, expected);
-    EXPECT_EQ(expected.front(), "Zeta::Zebra: test");
+    EXPECT_EQ(expected.front(), "LateDeathTest::ComesFirst: test");
     EXPECT_EQ(expected.back(), "Words::Worded::HasLetters::milk: test");
     EXPECT_NE(run.out.find("test Zeta::Mango ... ok\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("test result: FAILED. 28 passed; 1 failed; 3 ignored;"),
+    EXPECT_NE(run.out.find("test result: FAILED. 29 passed; 1 failed; 3 ignored;"),
               std::string::npos)
         << run.out;
 
@@ -155,6 +158,41 @@ TEST(GtestOrder, CasesRunInGoogleTestsOrder) {
     const e2e::Run parallel = e2e::run_suite(ours, {"--test-threads", "8"});
     EXPECT_NE(parallel.out.find("test Zeta::Mango ... ok\n"), std::string::npos) << parallel.out;
     EXPECT_NE(parallel.out.find("test Zeta::Apple ... ok\n"), std::string::npos) << parallel.out;
+}
+
+// --gtest_shuffle (or GTEST_SHUFFLE) with a seed runs the cases in the order the real
+// GoogleTest runs them for that seed; the listing stays in declaration order.
+TEST(GtestOrder, ShuffleGivesGoogleTestsOrderForTheSeed) {
+    for (const char* seed : {"1", "5", "777", "99999"}) {
+        const e2e::Run google =
+            e2e::run_suite(real, {"--gtest_shuffle", std::string("--gtest_random_seed=") + seed});
+        const e2e::Run run = e2e::run_suite(ours, {"--test-threads", "1"},
+                                            {{"GTEST_SHUFFLE", "1"}, {"GTEST_RANDOM_SEED", seed}});
+        std::vector<std::string> ran;
+        for (const std::string& line : e2e::lines_of(run.out)) {
+            if (line.starts_with("test ") && line.find(" ... ") != std::string::npos &&
+                !line.ends_with(" ... ignored")) {
+                ran.push_back(line.substr(5, line.find(" ... ") - 5));
+            }
+        }
+        // The runner's names for the real GoogleTest's, through the unshuffled listing.
+        const std::vector<std::string> gtest_names =
+            our_listing_order(e2e::run_suite(ours, {"--gtest_list_tests"}).out);
+        std::vector<std::string> runner_names = e2e::lines_of(e2e::run_suite(ours, {"--list"}).out);
+        std::vector<std::string> expected;
+        for (const std::string& name : real_run_order(google.out)) {
+            for (std::size_t i = 0; i < gtest_names.size(); ++i) {
+                if (gtest_names[i] == name) {
+                    expected.push_back(runner_names[i].substr(0, runner_names[i].size() - 6));
+                }
+            }
+        }
+        EXPECT_EQ(ran, expected) << seed;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+                  std::string("Note: Randomizing tests' orders with a seed of ") + seed + " .\n");
+    }
+    EXPECT_EQ(e2e::run_suite(ours, {"--gtest_list_tests"}, {{"GTEST_SHUFFLE", "1"}}).out,
+              e2e::run_suite(ours, {"--gtest_list_tests"}).out);
 }
 
 } // namespace

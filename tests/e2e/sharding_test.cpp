@@ -397,7 +397,7 @@ TEST(PrematureExitFile, StaysWhenTheRunnerStops) {
 TEST(Sharding, GoogleTestsVariablesShardAGoogleTestSuite) {
     constexpr const char* gtest_suite = "gtest_front_order";
     const auto all = cases_run(e2e::run_suite(gtest_suite, {"--test-threads", "1"}).out);
-    ASSERT_EQ(all.size(), 32u);
+    ASSERT_EQ(all.size(), 33u);
     std::vector<std::string> together;
     for (std::uint64_t index = 0; index < 3; ++index) {
         e2e::TempDir dir;

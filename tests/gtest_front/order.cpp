@@ -82,3 +82,7 @@ using PatternTypes = ::testing::Types<long, short>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Whole, Pattern, PatternTypes);
 
 TEST(Alpha, Last) { SUCCEED(); }
+
+// Declared last, a death-test suite still comes first: GoogleTest runs those suites before any
+// other.
+TEST(LateDeathTest, ComesFirst) { SUCCEED(); }
