@@ -590,6 +590,14 @@ TEST(GtestFront, FailFastVariableStopsAtTheFirstFailure) {
 // Each repetition is a whole run with its own report, introduced on standard error as
 // GoogleTest introduces it; a failure in any of them fails the process.
 TEST(GtestFront, RepeatRunsTheSelectionAgainAndFailsWhenAnyRepetitionFailed) {
+#ifdef _WIN32
+    // Each repetition is a copy of the process, which Windows cannot make.
+    const auto refused = e2e::run_suite(suite, {"--gtest_repeat=2", "--gtest_filter=Passes.*"});
+    EXPECT_EQ(refused.err, "\nRepeating all tests (iteration 1) . . .\n\nerror: --gtest_repeat "
+                           "runs each repetition in a child process, which cannot be made here\n");
+    EXPECT_EQ(refused.status, 101);
+    GTEST_SKIP() << "repetitions need a copy of the process";
+#endif
     const std::string passing_report =
         "\nrunning 1 test\n"
         "test Passes::EveryCheck ... ok\n"
