@@ -179,8 +179,10 @@ FrontEnd::select(const std::vector<test_runner::TestDescriptor>& ordered,
     const bool filtering = FLAGS_gtest_filter != "*";
     for (const test_runner::TestDescriptor& descriptor : ordered) {
         const auto* gtest_case = dynamic_cast<const FixtureCase*>(descriptor.body);
-        const std::string name =
-            gtest_case != nullptr ? gtest_case->info().full_name() : std::string(descriptor.name);
+        // Names are made only where a filter or a listing reads them.
+        const std::string name = !filtering && listed == nullptr ? std::string()
+                                 : gtest_case != nullptr         ? gtest_case->info().full_name()
+                                                                 : std::string(descriptor.name);
         if (filtering && !filter_matches(FLAGS_gtest_filter, name)) {
             continue;
         }
