@@ -79,6 +79,7 @@ if(property_items GREATER 0)
   endforeach()
 endif()
 
+_tr_bracket(skip_pattern [[ \.\.\. ignored|\[  SKIPPED \]|"event": *"ignored"]])
 set(script "")
 set(test_names "")
 foreach(name IN LISTS all_cases)
@@ -89,7 +90,9 @@ foreach(name IN LISTS all_cases)
   string(APPEND script "add_test(${quoted_test} ${TR_EMULATOR} ${executable}${common_arguments} "
                        "--exact ${quoted_case})\n")
   set(labels ${option_labels})
-  set(case_properties " WORKING_DIRECTORY ${directory}${properties}")
+  # A case that ends ignored when it runs (a skip from inside it, GTEST_SKIP among them) is
+  # CTest's Skipped: the runner's line for it, or GoogleTest's that the front end writes too.
+  set(case_properties " WORKING_DIRECTORY ${directory} SKIP_REGULAR_EXPRESSION ${skip_pattern}${properties}")
   if(name IN_LIST ignored_cases)
     list(APPEND labels ignored)
     if(disable_ignored)

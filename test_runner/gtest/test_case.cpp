@@ -60,7 +60,18 @@ void note_failure(bool fatal) {
 
 void note_skip() { state_of_thread.skipped = true; }
 
+// GoogleTest's line for a skipped case is what tools look for in a case's output (CMake's
+// GoogleTest module reads it as CTest's "Skipped"), so the front end writes it too.
 test_runner::CaseReturn FixtureCase::run() const {
+    try {
+        return run_fixture();
+    } catch (const test_runner::CaseSkipped&) {
+        front_end().note_skipped(info_.full_name());
+        throw;
+    }
+}
+
+test_runner::CaseReturn FixtureCase::run_fixture() const {
     const CaseState outer = state_of_thread;
     state_of_thread = CaseState{&info_};
     struct Restore {
@@ -122,7 +133,12 @@ void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* sui
     test_runner::TestDescriptor descriptor;
     const std::string suite_name = body->info().test_suite_name();
     const std::string case_name = body->info().name();
-    if (suite_name.starts_with("DISABLED_") || case_name.starts_with("DISABLED_")) {
+    // GoogleTest's rule: a name part that starts with DISABLED_, also after an instantiation's
+    // prefix ("Prefix/DISABLED_Suite") or in a pattern's name.
+    const auto disabled = [](const std::string& part) {
+        return part.starts_with("DISABLED_") || part.find("/DISABLED_") != std::string::npos;
+    };
+    if (disabled(suite_name) || disabled(case_name)) {
         descriptor.ignore = true;
     }
     // Unit: the JUnit class name is then the suite part of the name.

@@ -12,14 +12,31 @@ namespace {
 // One worker: the order of the lines is the order of the names.
 const std::string every_failure = R"golden(
 running 6 tests
+test Matchers::Passes ... ok
+test Matchers::ExpectThatGoesOn ... FAILED
 test Matchers::AssertThatEndsTheCase ... FAILED
 test Matchers::ContainersExplainTheirMismatch ... FAILED
-test Matchers::ExpectThatGoesOn ... FAILED
-test Matchers::Passes ... ok
-test Spi::ReportsWhatItDidNotGet ... FAILED
 test Spi::TakesTheFailuresItExpects ... ok
+test Spi::ReportsWhatItDidNotGet ... FAILED
 
 failures:
+
+---- Matchers::ExpectThatGoesOn stdout ----
+
+thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:42:5:
+Value of: answer
+Expected: is equal to 42
+  Actual: 41 (of type int)
+note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
+
+thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:43:5:
+Value of: answer
+Expected: (is > 0) and (is < 10)
+  Actual: 41 (of type int)
+still running
+
+thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:40:6:
+2 checks failed
 
 ---- Matchers::AssertThatEndsTheCase stdout ----
 
@@ -28,7 +45,6 @@ Value of: 7
 Expected: is divisible by (n: 2)
   Actual: 7 (of type int), the remainder is 1
 odd
-note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
 ---- Matchers::ContainersExplainTheirMismatch stdout ----
 
@@ -61,22 +77,6 @@ Expected: has substring "hay"
 
 thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:52:6:
 4 checks failed
-
----- Matchers::ExpectThatGoesOn stdout ----
-
-thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:42:5:
-Value of: answer
-Expected: is equal to 42
-  Actual: 41 (of type int)
-
-thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:43:5:
-Value of: answer
-Expected: (is > 0) and (is < 10)
-  Actual: 41 (of type int)
-still running
-
-thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:40:6:
-2 checks failed
 
 ---- Spi::ReportsWhatItDidNotGet stdout ----
 

@@ -171,15 +171,15 @@ TEST(GtestEndings, AFailedEnvironmentSetUpSkipsEveryCaseAndFailsTheRun) {
                        mode("set_up_fails"));
     EXPECT_EQ(e2e::normalize_runner_locations(run.out), R"(
 running 2 tests
-test Plain::Passes ... ignored, Environment::SetUp failed
 test SkippedSuite::First ... ignored, Environment::SetUp failed
+test Plain::Passes ... ignored, Environment::SetUp failed
 test Environment::SetUp ... FAILED
 
 failures:
 
 ---- Environment::SetUp stdout ----
 
-thread 'Plain::Passes' (<TID>) panicked at tests/gtest_front/endings.cpp:22:13:
+thread 'SkippedSuite::First' (<TID>) panicked at tests/gtest_front/endings.cpp:22:13:
 Failed
 the environment is not ready
 note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
