@@ -622,6 +622,12 @@ void remove_partial_files() noexcept {
     }
 }
 
+void forget_partial_files() noexcept {
+    for (auto& slot : partial_paths) {
+        slot.store(nullptr); // the host's copy of the path stays the host's to free
+    }
+}
+
 } // namespace detail
 
 std::expected<OutputFile, IoError> OutputFile::create(const std::string& path) {
