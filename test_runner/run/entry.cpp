@@ -171,9 +171,9 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         files->wrap(console_reporter(options, *out, colour, *workers > 1), program);
     std::expected<bool, RunError> result;
     {
-        // A panic that cannot unwind still shows what its case printed.
+        // A panic that cannot unwind still shows what its case printed (a worker has its own).
         std::optional<TerminateHandlerScope> terminate_handler;
-        if (!options.no_capture) {
+        if (!options.no_capture && !host) {
             terminate_handler.emplace();
         }
         result = host ? host->run(*reporter) : run_all(options, registry, *reporter, settings);
