@@ -1,6 +1,7 @@
 #include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -93,6 +95,48 @@ void drain(Pipe& errors, Pipe& channel, std::string& error_text_out, std::string
                 pipe.close_read();
             }
         }
+    }
+}
+
+// The termination requests that the report host takes in its loop.
+constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction dispositions_before[4];
+std::atomic<bool> watching{false};
+std::atomic<bool> requested{false};
+std::atomic<int> request_pipe{-1};
+std::atomic<pid_t> watched_worker{0};
+
+void on_request(int signal_number) {
+    if (requested.exchange(true)) {
+        if (const pid_t worker = watched_worker.load(); worker > 0) {
+            ::kill(worker, SIGKILL);
+        }
+        detail::remove_partial_files();
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigemptyset(&plain.sa_mask);
+        ::sigaction(signal_number, &plain, nullptr);
+        sigset_t unblocked;
+        ::sigemptyset(&unblocked);
+        ::sigaddset(&unblocked, signal_number);
+        ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+        ::raise(signal_number);
+        return;
+    }
+    const int saved = errno;
+    const char number = static_cast<char>(signal_number);
+    (void)!::write(request_pipe.load(), &number, 1);
+    errno = saved;
+}
+
+// In a new worker: the dispositions the host had before it watched (an ignored signal stays
+// ignored).
+void restore_dispositions() {
+    if (!watching.load()) {
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        ::sigaction(requests[i], &dispositions_before[i], nullptr);
     }
 }
 
@@ -240,6 +284,9 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
         }
 #endif
         (void)host;
+        // Its own process group: a terminal's interrupt goes to the host, which ends it.
+        ::setpgid(0, 0);
+        restore_dispositions();
         detail::forget_partial_files();
         detail::claim_crash_handler();
         ::close(commands[1]);
@@ -286,6 +333,53 @@ void close_handle(Handle handle) {
         ::close(static_cast<int>(handle));
     }
 }
+
+std::size_t wait_for_readable(std::span<const Handle> handles) {
+    pollfd fds[8];
+    const std::size_t count = std::min<std::size_t>(handles.size(), 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        fds[i] = pollfd{static_cast<int>(handles[i]), POLLIN, 0};
+    }
+    for (;;) {
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return 0;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (fds[i].revents != 0) {
+                return i;
+            }
+        }
+    }
+}
+
+std::expected<Handle, std::string> watch_termination_requests() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return std::unexpected(error_text("cannot make a pipe for termination requests", errno));
+    }
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    request_pipe.store(ends[1]);
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        ::sigaction(requests[i], nullptr, &dispositions_before[i]);
+    }
+    watching.store(true);
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        if (dispositions_before[i].sa_handler == SIG_IGN) {
+            continue; // ignored at start (nohup, a background job): stays so
+        }
+        struct sigaction action {};
+        action.sa_handler = &on_request;
+        ::sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(requests[i], &action, nullptr);
+    }
+    return ends[0];
+}
+
+void set_watched_worker(std::int64_t process) { watched_worker.store(static_cast<pid_t>(process)); }
 
 ProcessEnd wait_for_process(std::int64_t process) {
     int status = 0;

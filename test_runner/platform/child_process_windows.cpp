@@ -36,6 +36,14 @@ bool write_handle(Handle, std::string_view) { return false; }
 
 void close_handle(Handle) {}
 
+std::size_t wait_for_readable(std::span<const Handle>) { return 0; }
+
+std::expected<Handle, std::string> watch_termination_requests() {
+    return std::unexpected(std::string("worker processes are not supported on Windows yet"));
+}
+
+void set_watched_worker(std::int64_t) {}
+
 ProcessEnd wait_for_process(std::int64_t) { return ProcessEnd{false, 101}; }
 
 void kill_process(std::int64_t) {}

@@ -339,6 +339,18 @@ std::expected<std::size_t, IoError> read_handle(Handle handle, std::span<char> b
 bool write_handle(Handle handle, std::string_view bytes);
 void close_handle(Handle handle);
 
+// Waits until one of the handles can be read (or has reached its end): that one's index.
+std::size_t wait_for_readable(std::span<const Handle> handles);
+
+// From now on the termination requests that are not ignored (interrupt, termination, hang-up,
+// quit) are noted, not obeyed: each one puts its signal number, one byte, on the returned
+// handle, for the report host's loop to act on. A second one ends the process at once by its
+// signal, after ending the watched worker and removing the temporary report files. Workers
+// started later get the dispositions this process had before.
+std::expected<Handle, std::string> watch_termination_requests();
+// The worker that a second termination request ends too (below 0: none).
+void set_watched_worker(std::int64_t process);
+
 // Waits for a worker process to end.
 ProcessEnd wait_for_process(std::int64_t process);
 // Ends a worker process at once.

@@ -39,6 +39,13 @@ public:
                                    const RunSummary& summary) = 0;
     // The run ends; true exactly when no case failed.
     virtual std::expected<bool, IoError> run_finished(const RunSummary& summary) = 0;
+    // The run was interrupted (SIGINT, SIGTERM...) with `unfinished` cases not reported; what
+    // the format can still say about the run so far. Nothing by default.
+    virtual IoResult run_interrupted(const RunSummary& summary, std::uint64_t unfinished) {
+        (void)summary;
+        (void)unfinished;
+        return {};
+    }
 };
 
 } // namespace test_runner

@@ -80,10 +80,11 @@ namespace {
 // One run through workers: what has been reported, what runs, what is left.
 class HostRun {
 public:
-    HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary)
+    HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary,
+            platform::Handle requests)
         : options_(options), plan_(plan), reporter_(reporter), summary_(summary),
-          finished_(plan.cases.size(), false), announced_(plan.cases.size(), false),
-          started_at_(plan.cases.size()) {
+          requests_(requests), finished_(plan.cases.size(), false),
+          announced_(plan.cases.size(), false), started_at_(plan.cases.size()) {
         position_.reserve(plan.cases.size());
         for (std::size_t i = 0; i < plan.cases.size(); ++i) {
             position_.emplace(plan.cases[i].descriptor.name, i);
@@ -105,9 +106,10 @@ public:
                 }
                 worker = *started;
             }
+            platform::set_watched_worker(worker.process);
             assign(worker);
             auto heard = listen(worker);
-            if (!heard || stopped_) {
+            if (!heard || stopped_ || interrupted_) {
                 platform::kill_process(worker.process);
             }
             const platform::ProcessEnd end = platform::wait_for_process(worker.process);
@@ -117,7 +119,7 @@ public:
             if (!heard) {
                 return std::unexpected(heard.error());
             }
-            if (stopped_ || done_) {
+            if (stopped_ || done_ || interrupted_) {
                 return {};
             }
             if (auto recorded = worker_died(end); !recorded) {
@@ -130,6 +132,11 @@ public:
     }
 
     bool hooks_failed() const { return !late_.empty(); }
+    // The termination request that ended the run early, if one did.
+    std::optional<int> interrupted() const { return interrupted_; }
+    std::uint64_t unfinished() const {
+        return static_cast<std::uint64_t>(std::count(finished_.begin(), finished_.end(), false));
+    }
 
 private:
     // Sends the worker what is left: the suspects one at a time first, then the rest.
@@ -161,15 +168,27 @@ private:
         commands_ = worker.host_side.write;
         channel::Receiver events(worker.host_side.read);
         last_words_.reset();
-        while (auto message = events.next()) {
+        for (;;) {
+            if (!events.buffered() && requests_ != platform::no_handle) {
+                const platform::Handle handles[] = {worker.host_side.read, requests_};
+                if (platform::wait_for_readable(handles) == 1) {
+                    char number = 0;
+                    (void)platform::read_handle(requests_, std::span<char>(&number, 1));
+                    interrupted_ = number;
+                    return {};
+                }
+            }
+            auto message = events.next();
+            if (!message) {
+                return {};
+            }
             if (auto handled = handle(*message); !handled) {
                 return handled;
             }
             if (stopped_ || done_) {
-                break;
+                return {};
             }
         }
-        return {};
     }
 
     std::expected<void, RunError> handle(channel::Message& message) {
@@ -362,6 +381,8 @@ private:
     RunPlan& plan_;
     Reporter& reporter_;
     RunSummary& summary_;
+    platform::Handle requests_; // termination requests, one byte each
+    std::optional<int> interrupted_;
     std::unordered_map<std::string_view, std::size_t> position_;
     std::vector<bool> finished_;
     std::vector<bool> announced_;
@@ -397,9 +418,17 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     if (auto started = reporter.run_started(summary.total, plan.seed); !started) {
         return std::unexpected(started.error());
     }
-    HostRun run(state.options, plan, reporter, summary);
+    // Interrupted, the host still reports what it has: not from a signal handler, but here.
+    const auto requests = platform::watch_termination_requests();
+    HostRun run(state.options, plan, reporter, summary, requests ? *requests : platform::no_handle);
     if (auto ran = run.run(std::exchange(state.first, platform::StartedWorker{})); !ran) {
         return std::unexpected(ran.error());
+    }
+    if (const auto signal_number = run.interrupted()) {
+        summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
+        (void)reporter.run_interrupted(summary, run.unfinished());
+        // The report files are left incomplete, so they are removed, as on any early end.
+        platform::end_like(platform::ProcessEnd{true, *signal_number});
     }
     summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
     auto finished = reporter.run_finished(summary);

@@ -105,6 +105,8 @@ public:
     explicit Receiver(platform::Handle handle) : handle_(handle) {}
     std::optional<Message> next();
     platform::Handle handle() const { return handle_; }
+    // True when bytes already read wait here: next() goes on without waiting for the pipe.
+    bool buffered() const { return begin_ != end_; }
 
 private:
     bool read_exact(char* into, std::size_t size);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,7 @@ const std::string failures_part =
     "    g1_kills_the_group\n"
     "    g3_fails_beside_it\n"
     "\n"
-    "test result: FAILED. 7 passed; 6 failed; 0 ignored; 0 measured; 0 filtered out; "
+    "test result: FAILED. 8 passed; 6 failed; 0 ignored; 0 measured; 0 filtered out; "
     "finished in <T>s\n"
     "\n";
 
@@ -69,6 +71,7 @@ const std::vector<std::string> result_lines = {
     "test h_forked_child_exits ... ok",
     "test h_forked_child_quick_exits ... ok",
     "test h_forked_child_terminates ... ok",
+    "test i_signals_the_host ... ok",
     "test z_passes ... ok",
 };
 
@@ -79,8 +82,8 @@ const std::string crash_lines =
     "error: test 'c_trap_signal' crashed: trace trap (SIGTRAP)\n"
     "error: test 'd_user_signal' crashed: user signal 1 (SIGUSR1)\n";
 
-e2e::Run run_deaths(std::vector<std::string> arguments) {
-    auto request = e2e::suite_request(suite, std::move(arguments), {});
+e2e::Run run_deaths(std::vector<std::string> arguments, e2e::Environment environment = {}) {
+    auto request = e2e::suite_request(suite, std::move(arguments), std::move(environment));
     request.timeout = std::chrono::seconds(60);
     e2e::Run run = e2e::run_request(request);
     run.out = e2e::normalize(run.out);
@@ -89,7 +92,7 @@ e2e::Run run_deaths(std::vector<std::string> arguments) {
 
 TEST(WorkerDeaths, OneWorkerFailsEachCaseThatEndedTheProcess) {
     const e2e::Run run = run_deaths({"--test-threads", "1"});
-    std::string expected = "\nrunning 13 tests\n";
+    std::string expected = "\nrunning 14 tests\n";
     for (const std::string& line : result_lines) {
         expected += line + "\n";
     }
@@ -129,7 +132,7 @@ TEST(WorkerDeaths, CasesRunningWhenTheProcessDiedRunAgainAlone) {
                        "    g1_kills_the_group\n"
                        "    g3_fails_beside_it\n"
                        "\n"
-                       "test result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 10 "
+                       "test result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 11 "
                        "filtered out; finished in <T>s\n"
                        "\n");
     EXPECT_EQ(run.err, "warning: the process running the tests ended (killed (SIGKILL)) while 3 "
@@ -146,12 +149,43 @@ TEST(WorkerDeaths, EightWorkersGiveEveryCaseOneResult) {
     std::vector<std::string> lines = e2e::lines_of(results);
     std::sort(lines.begin(), lines.end());
     std::vector<std::string> expected = result_lines;
-    expected.insert(expected.end(), {"", "running 13 tests"});
+    expected.insert(expected.end(), {"", "running 14 tests"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(run.out.ends_with(failures_part.substr(failures_part.find("\n\nfailures:\n    "))))
         << run.out;
     EXPECT_EQ(run.status, 101);
+}
+
+// A termination request to the process the user started ends the run by that signal, with
+// its worker, and leaves no report file behind, whole or in part.
+TEST(WorkerDeaths, TerminationRequestEndsTheRunByItsSignal) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        const e2e::TempDir dir;
+        auto request = e2e::suite_request(
+            suite, {"--test-threads", "1", "--exact", "i_signals_the_host", "z_passes"},
+            {{"FIXTURE_SIGNAL_HOST", std::to_string(signal_number)},
+             {"XML_OUTPUT_FILE", (dir.path() / "report.xml").string()},
+             {"TEST_RUNNER_TIMELINE", (dir.path() / "timeline.svg").string()}});
+        request.timeout = std::chrono::seconds(8);
+        const auto run = e2e::run_process(request);
+        ASSERT_TRUE(run) << run.error();
+        EXPECT_FALSE(run->timed_out) << signal_number;
+        EXPECT_EQ(run->signal, std::optional<int>(signal_number));
+        EXPECT_EQ(run->out, "\nrunning 2 tests\ntest i_signals_the_host ... ");
+        EXPECT_EQ(run->err, "");
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << signal_number;
+    }
+}
+
+// The temporary name of a report file fits beside a final name of 240 characters.
+TEST(WorkerDeaths, LongReportNameIsWritten) {
+    const e2e::TempDir dir;
+    const auto report = dir.path() / (std::string(236, 'r') + ".xml");
+    const e2e::Run run =
+        run_deaths({"--exact", "z_passes"}, {{"XML_OUTPUT_FILE", report.string()}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(e2e::read_file(report).ends_with("</testsuites>\n"));
 }
 
 } // namespace
