@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -300,6 +301,15 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
 }
 
 bool worker_processes_supported() { return true; }
+
+std::size_t main_thread_stack_limit() {
+    constexpr std::size_t when_unlimited = std::size_t{8} << 20;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return when_unlimited;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
 
 std::expected<std::size_t, IoError> read_handle(Handle handle, std::span<char> buffer) {
     for (;;) {

@@ -27,6 +27,8 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*)(WorkerPi
 
 bool worker_processes_supported() { return false; }
 
+std::size_t main_thread_stack_limit() { return 0; }
+
 std::expected<std::size_t, IoError> read_handle(Handle, std::span<char>) {
     return std::unexpected(
         IoError{IoErrorKind::Other, "worker processes are not supported on Windows yet"});

@@ -329,6 +329,9 @@ struct StartedWorker {
 // remove. Windows: the executable started again with inherited handles and a variable naming
 // the role (not yet: an error there). The worker ends when this process does.
 std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes));
+// The stack size limit of a process's main thread (POSIX RLIMIT_STACK; 8 MiB when unlimited),
+// which a worker's case threads get at least; 0 where there is none to follow.
+std::size_t main_thread_stack_limit();
 // Whether start_worker_process can start one here.
 bool worker_processes_supported();
 

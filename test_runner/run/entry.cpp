@@ -148,6 +148,9 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
                                          "\n");
         }
     }
+    if (!host && settings.parallel == Parallelism::Processes) {
+        settings.parallel = Parallelism::Suites; // the nearest the threads of one process come
+    }
     auto files = EngineFiles::open(*engine, options.logfile);
     if (!files) {
         usage_error(files.error());
