@@ -144,8 +144,13 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         if (started) {
             host.emplace(std::move(*started));
         } else {
-            (void)platform::write_stderr("warning: crash recovery is off: " + started.error() +
-                                         "\n");
+            // Said once, so that a run without its protection never passes for one with it.
+            (void)platform::write_stderr(
+                settings.parallel == Parallelism::Processes
+                    ? "warning: no worker process could start, the tests run on threads of this "
+                      "process and a crash ends the run: " +
+                          started.error() + "\n"
+                    : "warning: crash recovery is off: " + started.error() + "\n");
         }
     }
     if (!host && settings.parallel == Parallelism::Processes) {
