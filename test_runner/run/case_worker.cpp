@@ -2,6 +2,7 @@
 
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/run_end.hpp"
+#include "test_runner/run/supervisor.hpp"
 #include "test_runner/run/worker_channel.hpp"
 
 #include <cstdio>
@@ -29,6 +30,7 @@ public:
     IoResult discovery_finished(const ListingSummary&) override { return {}; }
     IoResult run_started(std::uint64_t, std::optional<std::uint64_t>) override { return {}; }
     IoResult case_started(const TestDescriptor& descriptor) override {
+        renew_exit_hooks();
         sender_.send(channel::Kind::CaseStarted, {descriptor.name});
         if (shown_ != nullptr) {
             const auto answer = shown_->next();
@@ -45,6 +47,7 @@ public:
     IoResult case_finished(const TestDescriptor& descriptor, const TestOutcome& outcome,
                            std::optional<Duration> exec_time, std::string_view output,
                            const RunSummary&) override {
+        renew_exit_hooks(); // after what the case registered
         const std::string ignore = channel::optional_field(descriptor.ignore_message);
         const std::string time =
             exec_time ? "+" + channel::number_field(static_cast<std::uint64_t>(exec_time->count()))

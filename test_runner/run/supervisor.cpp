@@ -86,6 +86,14 @@ bool recovery_requested(const options::EnvLookup& environment) {
     return !value || *value != "stop";
 }
 
+void renew_exit_hooks() {
+#ifdef __GLIBC__
+    ::on_exit(&exit_hook, nullptr);
+#else
+    std::atexit(&exit_hook);
+#endif
+}
+
 void install_exit_hooks() {
     runner_process.store(platform::current_process_id());
 #ifdef __GLIBC__

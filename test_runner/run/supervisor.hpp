@@ -22,4 +22,9 @@ bool recovery_requested(const options::EnvLookup& environment);
 // naming it. A process that a case forks is left to end as it likes.
 void install_exit_hooks();
 
+// Registers the exit hook again, in a worker before each case: exit runs the newest
+// registrations first, so statics first used by earlier cases (whose destructors are registered
+// then) are not destroyed under cases still running before the hook ends the process.
+void renew_exit_hooks();
+
 } // namespace test_runner

@@ -45,6 +45,9 @@ const std::string failures_part =
     "g3 fails on its own\n"
     "note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace\n"
     "\n"
+    "---- j3_exits_meanwhile stdout ----\n"
+    "test crashed: ended the process with exit(0) before the run finished\n"
+    "\n"
     "\n"
     "failures:\n"
     "    a_killed\n"
@@ -53,8 +56,9 @@ const std::string failures_part =
     "    d_user_signal\n"
     "    g1_kills_the_group\n"
     "    g3_fails_beside_it\n"
+    "    j3_exits_meanwhile\n"
     "\n"
-    "test result: FAILED. 8 passed; 6 failed; 0 ignored; 0 measured; 0 filtered out; "
+    "test result: FAILED. 10 passed; 7 failed; 0 ignored; 0 measured; 0 filtered out; "
     "finished in <T>s\n"
     "\n";
 
@@ -72,6 +76,9 @@ const std::vector<std::string> result_lines = {
     "test h_forked_child_quick_exits ... ok",
     "test h_forked_child_terminates ... ok",
     "test i_signals_the_host ... ok",
+    "test j1_first_uses_a_static ... ok",
+    "test j2_uses_the_static_meanwhile ... ok",
+    "test j3_exits_meanwhile ... FAILED",
     "test z_passes ... ok",
 };
 
@@ -92,7 +99,7 @@ e2e::Run run_deaths(std::vector<std::string> arguments, e2e::Environment environ
 
 TEST(WorkerDeaths, OneWorkerFailsEachCaseThatEndedTheProcess) {
     const e2e::Run run = run_deaths({"--test-threads", "1"});
-    std::string expected = "\nrunning 14 tests\n";
+    std::string expected = "\nrunning 17 tests\n";
     for (const std::string& line : result_lines) {
         expected += line + "\n";
     }
@@ -100,7 +107,9 @@ TEST(WorkerDeaths, OneWorkerFailsEachCaseThatEndedTheProcess) {
     // What the forked child's terminate handler says reaches standard error as it would
     // without the runner.
     EXPECT_EQ(run.err, crash_lines + "error: test 'g1_kills_the_group' crashed: killed (SIGKILL)\n"
-                                     "terminate called without an active exception\n");
+                                     "terminate called without an active exception\n"
+                                     "error: test 'j3_exits_meanwhile' ended the process with "
+                                     "exit(0) before the run finished\n");
     EXPECT_EQ(run.status, 101);
 }
 
@@ -132,7 +141,7 @@ TEST(WorkerDeaths, CasesRunningWhenTheProcessDiedRunAgainAlone) {
                        "    g1_kills_the_group\n"
                        "    g3_fails_beside_it\n"
                        "\n"
-                       "test result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 11 "
+                       "test result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 14 "
                        "filtered out; finished in <T>s\n"
                        "\n");
     EXPECT_EQ(run.err, "warning: the process running the tests ended (killed (SIGKILL)) while 3 "
@@ -149,7 +158,7 @@ TEST(WorkerDeaths, EightWorkersGiveEveryCaseOneResult) {
     std::vector<std::string> lines = e2e::lines_of(results);
     std::sort(lines.begin(), lines.end());
     std::vector<std::string> expected = result_lines;
-    expected.insert(expected.end(), {"", "running 14 tests"});
+    expected.insert(expected.end(), {"", "running 17 tests"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(run.out.ends_with(failures_part.substr(failures_part.find("\n\nfailures:\n    "))))
