@@ -225,7 +225,7 @@ int FrontEnd::run() {
             test_runner::platform::exit_process(101);
         }
     }
-    test_runner::set_suite_run_policy({test_runner::Parallelism::Suites, true}, parallel);
+    test_runner::set_suite_run_policy({test_runner::Parallelism::Processes, true}, parallel);
 
     const test_runner::Registry registered =
         test_runner::CaseRegistry::instance().cases_in_registration_order();
