@@ -48,6 +48,14 @@ public:
         }
     }
 
+    // Forgets every path without freeing it: a forked worker's copy of the table belongs to the
+    // process that made the files.
+    void drop_all() noexcept {
+        for (auto& slot : paths_) {
+            slot.store(nullptr);
+        }
+    }
+
 private:
     // With malloc, which forget's free matches on both platforms (no strdup/_wcsdup pair).
     static Char* copy_of(const std::basic_string<Char>& path) {
