@@ -2,6 +2,7 @@
 
 #include "test_runner/gtest/case_state.hpp"
 #include "test_runner/gtest/fake_reporter.hpp"
+#include "test_runner/gtest/internal_names.hpp"
 #include "test_runner/run/case_skip.hpp"
 #include "test_runner/test_runner.hpp"
 
@@ -50,10 +51,15 @@ void Failure::operator=(const Message& message) const {
         return;
     }
     std::string user = message.GetString();
-    if (kind_ == FailureKind::Skip) {
+    if (kind_ == FailureKind::Skip || kind_ == FailureKind::SkipReturning) {
         note_skip();
-        test_runner::skip_case(std::move(user));
+        if (kind_ == FailureKind::Skip) {
+            test_runner::skip_case(std::move(user));
+        }
+        note_pending_skip(std::move(user));
+        return;
     }
+    const bool fatal = kind_ == FailureKind::Fatal || kind_ == FailureKind::FatalReturning;
     std::string text = text_;
     if (!user.empty()) {
         if (!text.empty()) {
@@ -62,15 +68,14 @@ void Failure::operator=(const Message& message) const {
         text += user;
     }
     text += trace_text();
-    if (intercept_failure(kind_ == FailureKind::Fatal, where_.file, static_cast<int>(where_.line),
-                          text)) {
+    if (intercept_failure(fatal, where_.file, static_cast<int>(where_.line), text)) {
         if (kind_ == FailureKind::Fatal) {
             throw InterceptedFatalFailure{};
         }
         return;
     }
     const test_runner::PanicLocation where{where_.file, where_.line, where_.column};
-    note_failure(kind_ == FailureKind::Fatal);
+    note_failure(fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
     // swallows the unwinding cannot make the case pass.
     test_runner::report_failed_check(text, where);
@@ -78,6 +83,8 @@ void Failure::operator=(const Message& message) const {
         throw test_runner::Panic(std::move(text));
     }
 }
+
+bool case_failed_fatally() { return case_state().fatal_failure; }
 
 AssertionResult eq_failure(const char* left_expression, const char* right_expression,
                            const std::string& left_value, const std::string& right_value,
@@ -281,6 +288,14 @@ bool current_exception_is_runner_control() {
 }
 
 } // namespace detail
+
+namespace internal {
+bool AlwaysTrue() {
+    // Out of line, so that the compiler cannot fold the branches it guards.
+    static volatile bool always = true;
+    return always;
+}
+} // namespace internal
 
 namespace {
 // GoogleTest's wording: Value of: needle / Actual: "x" / Expected: a substring of haystack.

@@ -42,6 +42,10 @@ void set_up_suite_once(SuiteState& suite) {
                     suite.set_up_skipped = true;
                     suite.skip_reason = std::string(skip.message());
                 }
+                if (state_of_thread.skip_pending && !suite.set_up_skipped) {
+                    suite.set_up_skipped = true;
+                    suite.skip_reason = *state_of_thread.pending_skip_reason;
+                }
             }
         }
     }
@@ -60,9 +64,18 @@ void note_failure(bool fatal) {
 
 void note_skip() { state_of_thread.skipped = true; }
 
+void note_pending_skip(std::string reason) {
+    state_of_thread.skip_pending = true;
+    if (state_of_thread.pending_skip_reason != nullptr) {
+        *state_of_thread.pending_skip_reason = std::move(reason);
+    }
+}
+
 test_runner::CaseReturn FixtureCase::run() const {
     const CaseState outer = state_of_thread;
+    std::string pending_skip_reason;
     state_of_thread = CaseState{&info_};
+    state_of_thread.pending_skip_reason = &pending_skip_reason;
     struct Restore {
         CaseState outer;
         ~Restore() { state_of_thread = outer; }
@@ -83,7 +96,10 @@ test_runner::CaseReturn FixtureCase::run() const {
     std::exception_ptr first;
     try {
         test->SetUp();
-        test->TestBody();
+        // A fatal failure or a skip in SetUp that returned instead of unwinding.
+        if (!state_of_thread.fatal_failure && !state_of_thread.skip_pending) {
+            test->TestBody();
+        }
     } catch (...) {
         first = std::current_exception();
     }
@@ -96,6 +112,9 @@ test_runner::CaseReturn FixtureCase::run() const {
     }
     if (first) {
         std::rethrow_exception(first);
+    }
+    if (state_of_thread.skip_pending) {
+        test_runner::skip_case(std::move(pending_skip_reason));
     }
     return {};
 }
