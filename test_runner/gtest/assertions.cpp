@@ -1,6 +1,7 @@
 #include "test_runner/gtest/assertions.hpp"
 
 #include "test_runner/gtest/case_state.hpp"
+#include "test_runner/gtest/failure_report.hpp"
 #include "test_runner/gtest/fake_reporter.hpp"
 #include "test_runner/gtest/internal_names.hpp"
 #include "test_runner/run/case_skip.hpp"
@@ -74,11 +75,10 @@ void Failure::operator=(const Message& message) const {
         }
         return;
     }
-    const test_runner::PanicLocation where{where_.file, where_.line, where_.column};
     note_failure(fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
     // swallows the unwinding cannot make the case pass.
-    test_runner::report_failed_check(text, where);
+    report_failure(where_, text);
     if (kind_ == FailureKind::Fatal) {
         throw test_runner::Panic(std::move(text));
     }

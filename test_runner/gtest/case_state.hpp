@@ -16,6 +16,8 @@ void note_skip();
 // A skip that did not unwind (a suite built without exceptions): the case ends as skipped with
 // the reason once its body has returned.
 void note_pending_skip(std::string reason);
+// The message of the case's first failed check, which its reports give as the failure's.
+void note_first_failure(std::string message);
 
 struct CaseState {
     const TestInfo* info = nullptr;
@@ -24,6 +26,7 @@ struct CaseState {
     bool skipped = false;
     bool skip_pending = false;
     std::string* pending_skip_reason = nullptr; // owned by the running case
+    std::string* first_failure = nullptr;       // owned by the running case
 };
 
 // The calling thread's state (a trivially destructible thread-local).
