@@ -110,6 +110,8 @@ TEST(JunitFailures, FormatJunitGivesTheFrontEndFailureAsItsMessage) {
     EXPECT_EQ(run.status, 101);
 }
 
+// Crashes are recovered from on POSIX systems only.
+#ifndef _WIN32
 e2e::Run run_crash_mix(std::vector<std::string> arguments, e2e::Environment environment) {
     auto request =
         e2e::suite_request("fixture_crash_mix", std::move(arguments), std::move(environment));
@@ -144,5 +146,7 @@ TEST(JunitFailures, ACrashedCaseFailsWithTheCrashAsItsMessage) {
         << document;
     EXPECT_EQ(run.status, 101);
 }
+
+#endif
 
 } // namespace
