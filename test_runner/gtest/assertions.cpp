@@ -51,23 +51,23 @@ void Failure::operator=(const Message& message) const {
     if (kind_ == FailureKind::Success) {
         return;
     }
-    std::string user = message.GetString();
-    if (kind_ == FailureKind::Skip || kind_ == FailureKind::SkipReturning) {
-        note_skip();
-        if (kind_ == FailureKind::Skip) {
-            test_runner::skip_case(std::move(user));
-        }
-        note_pending_skip(std::move(user));
-        return;
-    }
-    const bool fatal = kind_ == FailureKind::Fatal || kind_ == FailureKind::FatalReturning;
+    // The check's own text, then the streamed message on a line of its own.
     std::string text = text_;
-    if (!user.empty()) {
+    if (const std::string user = message.GetString(); !user.empty()) {
         if (!text.empty()) {
             text += '\n';
         }
         text += user;
     }
+    if (kind_ == FailureKind::Skip || kind_ == FailureKind::SkipReturning) {
+        note_skip();
+        if (kind_ == FailureKind::Skip) {
+            test_runner::skip_case(std::move(text));
+        }
+        note_pending_skip(std::move(text));
+        return;
+    }
+    const bool fatal = kind_ == FailureKind::Fatal || kind_ == FailureKind::FatalReturning;
     text += trace_text();
     if (intercept_failure(fatal, where_.file, static_cast<int>(where_.line), text)) {
         if (kind_ == FailureKind::Fatal) {
