@@ -84,7 +84,7 @@ void Failure::operator=(const Message& message) const {
     }
 }
 
-bool case_failed_fatally() { return case_state().fatal_failure; }
+unsigned fatal_failure_count() { return case_state().fatal_failures; }
 
 AssertionResult eq_failure(const char* left_expression, const char* right_expression,
                            const std::string& left_value, const std::string& right_value,

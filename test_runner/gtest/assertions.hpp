@@ -200,9 +200,14 @@ AssertionResult bool_failure(const char* expression, const AssertionResult& resu
 // Whether an HRESULT (a long: negative means failed) is what the check expects.
 AssertionResult hresult_check(const char* expression, long result, bool expect_success);
 
-// Whether the calling thread's case has failed fatally, for checks that see whether a
-// statement did (EXPECT_NO_FATAL_FAILURE built without exceptions).
-bool case_failed_fatally();
+// How many fatal failures the calling thread's case has had, for checks that see whether a
+// statement added one (EXPECT_NO_FATAL_FAILURE built without exceptions).
+unsigned fatal_failure_count();
+template <class F> bool without_new_fatal_failure(F&& statement) {
+    const unsigned before = fatal_failure_count();
+    statement();
+    return fatal_failure_count() == before;
+}
 
 // The type and what() of the exception being handled, for "it throws ..." texts.
 std::string current_exception_text();

@@ -22,6 +22,7 @@ void note_first_failure(std::string message);
 struct CaseState {
     const TestInfo* info = nullptr;
     bool fatal_failure = false;
+    unsigned fatal_failures = 0;
     bool nonfatal_failure = false;
     bool skipped = false;
     bool skip_pending = false;

@@ -61,6 +61,7 @@ CaseState& case_state() { return state_of_thread; }
 
 void note_failure(bool fatal) {
     (fatal ? state_of_thread.fatal_failure : state_of_thread.nonfatal_failure) = true;
+    state_of_thread.fatal_failures += fatal ? 1 : 0;
 }
 
 void note_skip() { state_of_thread.skipped = true; }

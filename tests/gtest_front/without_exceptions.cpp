@@ -147,3 +147,16 @@ TEST_F(Failing, AssertStopsTheBody) {
     ASSERT_EQ(2 * 2, 5);
     std::printf("after the assertion\n");
 }
+
+#if !GTEST_HAS_EXCEPTIONS
+// Without exceptions a fatal failure in a helper returns from the helper only, as in
+// GoogleTest: the caller goes on and sees it. Fails on purpose when run on its own.
+TEST(FailingHelper, CallerGoesOnAndSeesTheFatalFailure) {
+    fail_plainly();
+    std::printf("caller went on, fatal failure seen: %d\n", HasFatalFailure() ? 1 : 0);
+    EXPECT_NO_FATAL_FAILURE(fail_plainly());
+    EXPECT_NO_FATAL_FAILURE(std::printf("a statement without a fatal failure\n"));
+    ASSERT_NO_FATAL_FAILURE(fail_plainly());
+    std::printf("after ASSERT_NO_FATAL_FAILURE\n");
+}
+#endif

@@ -332,8 +332,7 @@ using std::tuple_size;
 // in the case's state afterwards.
 #define GTEST_DETAIL_NO_FATAL_FAILURE(statement, prefix, kind)                                     \
     GTEST_DETAIL_BLOCKER                                                                           \
-    if (::testing::detail::case_failed_fatally() ||                                                \
-        (([&] { statement; }()), !::testing::detail::case_failed_fatally())) {                     \
+    if (::testing::detail::without_new_fatal_failure([&] { statement; })) {                        \
     } else                                                                                         \
         prefix ::testing::detail::Failure(::testing::detail::FailureKind::kind,                    \
                                           "Expected: " #statement                                  \
