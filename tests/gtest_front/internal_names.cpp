@@ -147,6 +147,29 @@ void do_nothing() {}
 }
 
 bool Positive(int value) { return value > 0; }
+bool Ascending(int a, int b, int c, int d) { return a < b && b < c && c < d; }
+
+::testing::AssertionResult Same(const char* a_expr, const char* b_expr, int a, int b) {
+    if (a == b) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::internal::EqFailure(a_expr, b_expr, std::to_string(a), std::to_string(b),
+                                          false);
+}
+
+::testing::AssertionResult AllZero(const char*, const char*, const char*, const char*, const char*,
+                                   int a, int b, int c, int d, int e) {
+    if ((a | b | c | d | e) == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "not all zero";
+}
+
+::testing::AssertionResult Ordered(const char*, const char*, const char*, const char*, int a, int b,
+                                   int c, int d) {
+    return Ascending(a, b, c, d) ? ::testing::AssertionSuccess()
+                                 : ::testing::AssertionFailure() << "out of order";
+}
 
 // A helper that stops at its first fatal failure.
 bool helper_went_on = false;
@@ -219,6 +242,18 @@ TEST(InternalNames, AssertAndPredicateShapes) {
     GTEST_PRED_FORMAT3_(Sums, 1, 2, 3, GTEST_FATAL_FAILURE_);
     EXPECT_NONFATAL_FAILURE(GTEST_PRED_FORMAT3_(Sums, 1, 2, 4, GTEST_NONFATAL_FAILURE_),
                             "1 + 2 != 4");
+    GTEST_PRED_FORMAT2_(Same, 2, 2, GTEST_FATAL_FAILURE_);
+    EXPECT_NONFATAL_FAILURE(GTEST_PRED_FORMAT2_(Same, 1 + 1, 3, GTEST_NONFATAL_FAILURE_),
+                            "Expected equality of these values:\n  1 + 1\n    Which is: 2\n  3");
+    GTEST_PRED_FORMAT4_(Ordered, 1, 2, 3, 4, GTEST_FATAL_FAILURE_);
+    EXPECT_NONFATAL_FAILURE(GTEST_PRED_FORMAT4_(Ordered, 1, 3, 2, 4, GTEST_NONFATAL_FAILURE_),
+                            "out of order");
+    GTEST_PRED_FORMAT5_(AllZero, 0, 0, 0, 0, 0, GTEST_FATAL_FAILURE_);
+    EXPECT_NONFATAL_FAILURE(GTEST_PRED_FORMAT5_(AllZero, 0, 0, 1, 0, 0, GTEST_NONFATAL_FAILURE_),
+                            "not all zero");
+    GTEST_PRED4_(Ascending, 1, 2, 3, 4, GTEST_FATAL_FAILURE_);
+    EXPECT_NONFATAL_FAILURE(GTEST_PRED4_(Ascending, 4, 3, 2, 1, GTEST_NONFATAL_FAILURE_),
+                            "Ascending(4, 3, 2, 1) evaluates to false, where\n4 evaluates to 4");
     GTEST_PRED1_(Positive, 3, GTEST_NONFATAL_FAILURE_);
     EXPECT_NONFATAL_FAILURE(GTEST_PRED1_(Positive, -3, GTEST_NONFATAL_FAILURE_),
                             "Positive(-3) evaluates to false, where\n-3 evaluates to -3");
