@@ -63,11 +63,15 @@ public:
         }
         statement_begins();
         bool threw = false;
+#if GTEST_DETAIL_HAS_EXCEPTIONS
         try {
             statement();
         } catch (...) {
             threw = true;
         }
+#else
+        statement();
+#endif
         statement_ended(threw);
     }
 
@@ -105,26 +109,25 @@ inline bool always_true() { return true; }
 
 #define GTEST_HAS_DEATH_TEST 1
 
-#define GTEST_DETAIL_DEATH_TEST(statement, check, kind)                                            \
+#define GTEST_DETAIL_DEATH_TEST(statement, check, prefix, kind)                                    \
     GTEST_DETAIL_BLOCKER                                                                           \
     if (::testing::detail::DeathTestRun gtest_death_run{}) {                                       \
         gtest_death_run.run_statement([&]() { statement; });                                       \
     } else if (gtest_death_run.check) {                                                            \
     } else                                                                                         \
-        ::testing::detail::Failure(kind, gtest_death_run.message()) = ::testing::Message()
+        prefix ::testing::detail::Failure(::testing::detail::FailureKind::kind,                    \
+                                          gtest_death_run.message()) = ::testing::Message()
 
 #define EXPECT_DEATH(statement, regex)                                                             \
-    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement),                            \
-                            ::testing::detail::FailureKind::NonFatal)
+    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement), , NonFatal)
 #define ASSERT_DEATH(statement, regex)                                                             \
-    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement),                            \
-                            ::testing::detail::FailureKind::Fatal)
+    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement), GTEST_DETAIL_FATAL_RETURN, \
+                            GTEST_DETAIL_FATAL_KIND)
 #define EXPECT_EXIT(statement, predicate, regex)                                                   \
-    GTEST_DETAIL_DEATH_TEST(statement, passed(predicate, regex, #statement),                       \
-                            ::testing::detail::FailureKind::NonFatal)
+    GTEST_DETAIL_DEATH_TEST(statement, passed(predicate, regex, #statement), , NonFatal)
 #define ASSERT_EXIT(statement, predicate, regex)                                                   \
     GTEST_DETAIL_DEATH_TEST(statement, passed(predicate, regex, #statement),                       \
-                            ::testing::detail::FailureKind::Fatal)
+                            GTEST_DETAIL_FATAL_RETURN, GTEST_DETAIL_FATAL_KIND)
 #define EXPECT_DEATH_IF_SUPPORTED(statement, regex) EXPECT_DEATH(statement, regex)
 #define ASSERT_DEATH_IF_SUPPORTED(statement, regex) ASSERT_DEATH(statement, regex)
 

@@ -97,29 +97,28 @@ failures:
 ---- Fails::True stdout ----
 environment set up
 
-thread 'Fails::True' (<TID>) panicked at tests/gtest_front/checks.cpp:66:5:
+tests/gtest_front/checks.cpp:66: Failure
 Value of: ready
   Actual: false
 Expected: true
-note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
 ---- Fails::False stdout ----
 
-thread 'Fails::False' (<TID>) panicked at tests/gtest_front/checks.cpp:68:22:
+tests/gtest_front/checks.cpp:68: Failure
 Value of: is_even(4)
   Actual: true
 Expected: false
 
 ---- Fails::TrueShowsTheAssertionResult stdout ----
 
-thread 'Fails::TrueShowsTheAssertionResult' (<TID>) panicked at tests/gtest_front/checks.cpp:69:44:
+tests/gtest_front/checks.cpp:69: Failure
 Value of: is_small(12)
   Actual: false (12 is not small)
 Expected: true
 
 ---- Fails::Eq stdout ----
 
-thread 'Fails::Eq' (<TID>) panicked at tests/gtest_front/checks.cpp:72:5:
+tests/gtest_front/checks.cpp:72: Failure
 Expected equality of these values:
   answer
     Which is: 41
@@ -127,32 +126,32 @@ Expected equality of these values:
 
 ---- Fails::Ne stdout ----
 
-thread 'Fails::Ne' (<TID>) panicked at tests/gtest_front/checks.cpp:76:5:
+tests/gtest_front/checks.cpp:76: Failure
 Expected: (answer) != (42), actual: 42 vs 42
 
 ---- Fails::Lt stdout ----
 
-thread 'Fails::Lt' (<TID>) panicked at tests/gtest_front/checks.cpp:78:19:
+tests/gtest_front/checks.cpp:78: Failure
 Expected: (3) < (2), actual: 3 vs 2
 
 ---- Fails::Le stdout ----
 
-thread 'Fails::Le' (<TID>) panicked at tests/gtest_front/checks.cpp:79:19:
+tests/gtest_front/checks.cpp:79: Failure
 Expected: (3) <= (2), actual: 3 vs 2
 
 ---- Fails::Gt stdout ----
 
-thread 'Fails::Gt' (<TID>) panicked at tests/gtest_front/checks.cpp:80:19:
+tests/gtest_front/checks.cpp:80: Failure
 Expected: (2) > (3), actual: 2 vs 3
 
 ---- Fails::Ge stdout ----
 
-thread 'Fails::Ge' (<TID>) panicked at tests/gtest_front/checks.cpp:81:19:
+tests/gtest_front/checks.cpp:81: Failure
 Expected: (2) >= (3), actual: 2 vs 3
 
 ---- Fails::EqShowsOperatorOutput stdout ----
 
-thread 'Fails::EqShowsOperatorOutput' (<TID>) panicked at tests/gtest_front/checks.cpp:85:5:
+tests/gtest_front/checks.cpp:85: Failure
 Expected equality of these values:
   got
     Which is: (1, 2)
@@ -161,7 +160,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsPrintTo stdout ----
 
-thread 'Fails::EqShowsPrintTo' (<TID>) panicked at tests/gtest_front/checks.cpp:90:5:
+tests/gtest_front/checks.cpp:90: Failure
 Expected equality of these values:
   got
     Which is: 20.5 C
@@ -170,7 +169,7 @@ Expected equality of these values:
 
 ---- Fails::EqShowsTextsAndCharacters stdout ----
 
-thread 'Fails::EqShowsTextsAndCharacters' (<TID>) panicked at tests/gtest_front/checks.cpp:94:5:
+tests/gtest_front/checks.cpp:94: Failure
 Expected equality of these values:
   name
     Which is: "tab\there"
@@ -179,7 +178,7 @@ and 'x' is 'x' (120, 0x78)
 
 ---- Fails::StrEq stdout ----
 
-thread 'Fails::StrEq' (<TID>) panicked at tests/gtest_front/checks.cpp:98:5:
+tests/gtest_front/checks.cpp:98: Failure
 Expected equality of these values:
   text
     Which is: "abc"
@@ -187,12 +186,12 @@ Expected equality of these values:
 
 ---- Fails::StrNe stdout ----
 
-thread 'Fails::StrNe' (<TID>) panicked at tests/gtest_front/checks.cpp:100:22:
+tests/gtest_front/checks.cpp:100: Failure
 Expected: ("same") != ("same"), actual: "same" vs "same"
 
 ---- Fails::StrCaseEq stdout ----
 
-thread 'Fails::StrCaseEq' (<TID>) panicked at tests/gtest_front/checks.cpp:101:26:
+tests/gtest_front/checks.cpp:101: Failure
 Expected equality of these values:
   "Hello"
   "help"
@@ -200,12 +199,12 @@ Ignoring case
 
 ---- Fails::StrCaseNe stdout ----
 
-thread 'Fails::StrCaseNe' (<TID>) panicked at tests/gtest_front/checks.cpp:102:26:
+tests/gtest_front/checks.cpp:102: Failure
 Expected: ("Hello") != ("hELLO") (ignoring case), actual: "Hello" vs "hELLO"
 
 ---- Fails::FloatEq stdout ----
 
-thread 'Fails::FloatEq' (<TID>) panicked at tests/gtest_front/checks.cpp:103:24:
+tests/gtest_front/checks.cpp:103: Failure
 Expected equality of these values:
   1.0f
     Which is: 1
@@ -214,7 +213,7 @@ Expected equality of these values:
 
 ---- Fails::DoubleEq stdout ----
 
-thread 'Fails::DoubleEq' (<TID>) panicked at tests/gtest_front/checks.cpp:104:25:
+tests/gtest_front/checks.cpp:104: Failure
 Expected equality of these values:
   0.1 + 0.2
     Which is: 0.30000000000000004
@@ -222,7 +221,7 @@ Expected equality of these values:
 
 ---- Fails::Near stdout ----
 
-thread 'Fails::Near' (<TID>) panicked at tests/gtest_front/checks.cpp:105:21:
+tests/gtest_front/checks.cpp:105: Failure
 The difference between 1.0 and 1.5 is 0.5, which exceeds 0.25, where
 1.0 evaluates to 1,
 1.5 evaluates to 1.5, and
@@ -230,44 +229,44 @@ The difference between 1.0 and 1.5 is 0.5, which exceeds 0.25, where
 
 ---- Fails::Throw stdout ----
 
-thread 'Fails::Throw' (<TID>) panicked at tests/gtest_front/checks.cpp:106:22:
+tests/gtest_front/checks.cpp:106: Failure
 Expected: checked(1) throws an exception of type std::invalid_argument.
   Actual: it throws nothing.
 
 ---- Fails::ThrowOtherType stdout ----
 
-thread 'Fails::ThrowOtherType' (<TID>) panicked at tests/gtest_front/checks.cpp:107:31:
+tests/gtest_front/checks.cpp:107: Failure
 Expected: checked(-1) throws an exception of type std::out_of_range.
   Actual: it throws std::invalid_argument with description "negative count".
 
 ---- Fails::AnyThrow stdout ----
 
-thread 'Fails::AnyThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:108:25:
+tests/gtest_front/checks.cpp:108: Failure
 Expected: checked(1) throws an exception.
   Actual: it doesn't.
 
 ---- Fails::NoThrow stdout ----
 
-thread 'Fails::NoThrow' (<TID>) panicked at tests/gtest_front/checks.cpp:109:24:
+tests/gtest_front/checks.cpp:109: Failure
 Expected: checked(-1) doesn't throw an exception.
   Actual: it throws std::invalid_argument with description "negative count".
 
 ---- Fails::Pred1 stdout ----
 
-thread 'Fails::Pred1' (<TID>) panicked at tests/gtest_front/checks.cpp:110:22:
+tests/gtest_front/checks.cpp:110: Failure
 is_even(3) evaluates to false, where
 3 evaluates to 3
 
 ---- Fails::Pred2 stdout ----
 
-thread 'Fails::Pred2' (<TID>) panicked at tests/gtest_front/checks.cpp:111:22:
+tests/gtest_front/checks.cpp:111: Failure
 in_order(2, 1) evaluates to false, where
 2 evaluates to 2
 1 evaluates to 1
 
 ---- Fails::Pred3 stdout ----
 
-thread 'Fails::Pred3' (<TID>) panicked at tests/gtest_front/checks.cpp:112:22:
+tests/gtest_front/checks.cpp:112: Failure
 sums_to(1, 2, 4) evaluates to false, where
 1 evaluates to 1
 2 evaluates to 2
@@ -275,50 +274,44 @@ sums_to(1, 2, 4) evaluates to false, where
 
 ---- Fails::Fail stdout ----
 
-thread 'Fails::Fail' (<TID>) panicked at tests/gtest_front/checks.cpp:113:21:
+tests/gtest_front/checks.cpp:113: Failure
 Failed
 gave up
 
 ---- Fails::AddFailureAt stdout ----
 
-thread 'Fails::AddFailureAt' (<TID>) panicked at elsewhere.cpp:7:1:
+elsewhere.cpp:7: Failure
 Failed
 reported there
 
-thread 'Fails::AddFailureAt' (<TID>) panicked at tests/gtest_front/checks.cpp:114:6:
-1 check failed
-
 ---- Fails::ExpectGoesOn stdout ----
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:117:9:
+tests/gtest_front/checks.cpp:117: Failure
 Value of: is_even(row)
   Actual: false
 Expected: true
 row 1
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:117:9:
+tests/gtest_front/checks.cpp:117: Failure
 Value of: is_even(row)
   Actual: false
 Expected: true
 row 3
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:119:5:
+tests/gtest_front/checks.cpp:119: Failure
 Failed
 and one more
 reached the end
 
-thread 'Fails::ExpectGoesOn' (<TID>) panicked at tests/gtest_front/checks.cpp:115:6:
-3 checks failed
-
 ---- Fails::AssertInHelperEndsTheCase stdout ----
 
-thread 'Fails::AssertInHelperEndsTheCase' (<TID>) panicked at tests/gtest_front/checks.cpp:48:30:
+tests/gtest_front/checks.cpp:48: Failure
 Expected: (n) > (0), actual: -1 vs 0
 from a helper
 
 ---- Fails::ScopedTrace stdout ----
 
-thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:130:9:
+tests/gtest_front/checks.cpp:130: Failure
 Expected equality of these values:
   1 + 1
     Which is: 2
@@ -327,29 +320,24 @@ Google Test trace:
 tests/gtest_front/checks.cpp:129: 42
 tests/gtest_front/checks.cpp:127: outer
 
-thread 'Fails::ScopedTrace' (<TID>) panicked at tests/gtest_front/checks.cpp:126:6:
-1 check failed
-
 ---- Fails::ThrowsOutOfTheBody stdout ----
 
 thread 'Fails::ThrowsOutOfTheBody' (<TID>) panicked at tests/gtest_front/checks.cpp:133:6:
 uncaught exception of type std::invalid_argument: negative count
+note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
 ---- Fails::SwallowedAssertStillFails stdout ----
 
-thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:136:9:
+tests/gtest_front/checks.cpp:136: Failure
 Expected equality of these values:
   1
   2
-
-thread 'Fails::SwallowedAssertStillFails' (<TID>) panicked at tests/gtest_front/checks.cpp:134:6:
-1 check failed
 
 ---- Counter::FailsAndTearsDown stdout ----
 set up
 body of FailsAndTearsDown
 
-thread 'Counter::FailsAndTearsDown' (<TID>) panicked at tests/gtest_front/checks.cpp:201:5:
+tests/gtest_front/checks.cpp:201: Failure
 Expected equality of these values:
   count_
     Which is: 1
@@ -358,21 +346,15 @@ torn down
 
 ---- Builtin::Sized::1::AtMostFour stdout ----
 
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:236:35:
+tests/gtest_front/checks.cpp:236: Failure
 Expected: (sizeof(TypeParam)) <= (4u), actual: 8 vs 4
-
-thread 'Builtin::Sized::1::AtMostFour' (<TID>) panicked at tests/gtest_front/checks.cpp:239:12:
-1 check failed
 
 ---- Small::Parity::IsEven::1 stdout ----
 
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:205:26:
+tests/gtest_front/checks.cpp:205: Failure
 Value of: is_even(GetParam())
   Actual: false
 Expected: true
-
-thread 'Small::Parity::IsEven::1' (<TID>) panicked at tests/gtest_front/checks.cpp:205:8:
-1 check failed
 
 
 failures:
