@@ -49,26 +49,14 @@ private:
 
 namespace detail {
 
-// One execution of a death test in a case. In the process that runs the case it is false and
-// checks the child; in the child it is true and runs the statement when it is the one.
+// One execution of a death test in a case, known by its source place. In the process that
+// runs the case it is false and checks the child; in the child it is true, and
+// runs_statement() tells whether its statement is the one to run.
 class DeathTestRun {
 public:
-    DeathTestRun();
+    DeathTestRun(const char* file, int line);
     explicit operator bool() const { return in_child_; }
-
-    template <class Statement> void run_statement(Statement statement) const {
-        if (!runs_statement_) {
-            return;
-        }
-        statement_begins();
-        bool threw = false;
-        try {
-            statement();
-        } catch (...) {
-            threw = true;
-        }
-        statement_ended(threw);
-    }
+    bool runs_statement() const { return runs_statement_; }
 
     // Runs the child; true when it ended as asked. Otherwise message() tells why.
     template <class Predicate>
@@ -87,13 +75,28 @@ private:
     using PredicateCall = bool (*)(const void*, int);
     bool check(PredicateCall call, const void* predicate, const std::string& pattern,
                const char* statement_text);
-    void statement_begins() const;
-    [[noreturn]] void statement_ended(bool threw) const;
 
     bool in_child_ = false;
     bool runs_statement_ = false;
-    std::uint64_t index_ = 0;
+    std::string file_;
+    int line_ = 0;
+    std::uint64_t count_ = 0;
     std::string message_;
+};
+
+// In the child, around the statement in its own scope: leaving that scope in any way but the
+// end of the process (falling through, return, break, continue, an exception) fails the death
+// test, and nothing after it runs in the child.
+class DeathStatementGuard {
+public:
+    DeathStatementGuard();
+    DeathStatementGuard(const DeathStatementGuard&) = delete;
+    DeathStatementGuard& operator=(const DeathStatementGuard&) = delete;
+    void threw() { threw_ = true; }
+    ~DeathStatementGuard();
+
+private:
+    bool threw_ = false;
 };
 
 // Out of sight of the compilers' dead-code warnings.
@@ -111,8 +114,15 @@ inline void death_test_not_run(const char* statement) {
 
 #define GTEST_DETAIL_DEATH_TEST(statement, check, kind)                                            \
     GTEST_DETAIL_BLOCKER                                                                           \
-    if (::testing::detail::DeathTestRun gtest_death_run{}) {                                       \
-        gtest_death_run.run_statement([&]() { statement; });                                       \
+    if (::testing::detail::DeathTestRun gtest_death_run{__FILE__, __LINE__}) {                     \
+        if (gtest_death_run.runs_statement()) {                                                    \
+            ::testing::detail::DeathStatementGuard gtest_death_guard;                              \
+            try {                                                                                  \
+                statement;                                                                         \
+            } catch (...) {                                                                        \
+                gtest_death_guard.threw();                                                         \
+            }                                                                                      \
+        }                                                                                          \
     } else if (gtest_death_run.check) {                                                            \
     } else                                                                                         \
         ::testing::detail::Failure(kind, gtest_death_run.message()) = ::testing::Message()

@@ -26,6 +26,14 @@ run_own_executable(const std::vector<std::string>&,
 
 void write_child_channel(const std::string&, std::string_view) {}
 
+void end_with_parent(const std::string&) {}
+
+std::expected<std::string, std::string> own_executable_path() {
+    return std::unexpected(std::string("this build cannot start itself again on Windows"));
+}
+
+void unset_env(const char* name) { (void)::_putenv_s(name, ""); }
+
 std::int64_t monotonic_nanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

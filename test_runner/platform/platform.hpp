@@ -315,9 +315,9 @@ struct ChildRun {
 };
 
 // Starts the own executable with the arguments (the first is the program name as given; none:
-// the arguments the process was started with) and
-// the variables added to this process's environment; its standard output goes to the null
-// device. The variable named channel_variable tells the child where write_child_channel writes.
+// the arguments the process was started with) and the variables added to this process's
+// environment; its standard output goes to the null device. The variable named channel_variable
+// tells the child where write_child_channel writes.
 std::expected<ChildRun, std::string>
 run_own_executable(const std::vector<std::string>& arguments,
                    const std::vector<std::pair<std::string, std::string>>& environment,
@@ -325,6 +325,18 @@ run_own_executable(const std::vector<std::string>& arguments,
 
 // Writes to the channel of a child started by run_own_executable, named by the variable's value.
 void write_child_channel(const std::string& channel, std::string_view bytes);
+
+// In a child of run_own_executable, given the channel variable's value: the child ends as soon
+// as the process that started it does, however that one ends (killed included), so that a
+// statement that hangs never outlives the run. The channel is not passed on to what it starts.
+void end_with_parent(const std::string& channel);
+
+// The path that starts this executable again: the system's own link where there is one,
+// otherwise the program name as started, resolved against the start-up directory or PATH.
+std::expected<std::string, std::string> own_executable_path();
+
+// Takes the variable out of this process's environment.
+void unset_env(const char* name);
 
 // Nanoseconds of the steady clock; safe in a crash reporter.
 std::int64_t monotonic_nanoseconds();
