@@ -77,6 +77,12 @@ void set_stdout_console_attributes(std::uint16_t attributes);
 // The width in columns of the terminal or console window behind standard output.
 std::optional<unsigned> stdout_columns();
 
+// The bytes written to standard output when a request to end the process arrives (interrupt,
+// termination, hang-up, quit), before the signal takes the course it had before: what takes a
+// live line off the terminal. Empty: nothing is written. The first non-empty call installs the
+// handlers (a signal ignored then stays ignored); bytes beyond 4 KiB are dropped. Thread-safe.
+void set_interruption_output(std::string_view bytes);
+
 // --- threads ------------------------------------------------------------------------------
 
 // The operating system's id of the calling thread.

@@ -118,6 +118,9 @@ IoResult StatusLineReporter::hide() {
     const std::string erase = terminal_.erase(shown_at_column_, shown_columns_);
     shown_.clear();
     shown_columns_ = 0;
+    if (terminal_.on_interruption) {
+        terminal_.on_interruption({});
+    }
     if (auto written = out_.write(erase); !written) {
         return written;
     }
@@ -167,6 +170,9 @@ IoResult StatusLineReporter::draw_if_due(Clock::time_point now) {
     shown_columns_ = gap + text_columns(text);
     shown_at_column_ = column;
     shown_for_columns_ = terminal_.columns;
+    if (terminal_.on_interruption) {
+        terminal_.on_interruption(terminal_.erase(shown_at_column_, shown_columns_));
+    }
     if (auto written = out_.write(bytes); !written) {
         return written;
     }

@@ -114,12 +114,19 @@ TEST(StatusText, NamesShowNoControlsNorBrokenBytes) {
 
 // A terminal whose erase is visible in the recorded text.
 StatusLineTerminal marked_terminal(unsigned columns,
-                                   std::function<std::optional<unsigned>()> current = {}) {
+                                   std::function<std::optional<unsigned>()> current = {},
+                                   std::vector<std::string>* interruption_outputs = nullptr) {
+    std::function<void(std::string_view)> on_interruption;
+    if (interruption_outputs != nullptr) {
+        on_interruption = [interruption_outputs](std::string_view bytes) {
+            interruption_outputs->emplace_back(bytes);
+        };
+    }
     return {columns,
             [](unsigned column, unsigned width) {
                 return "<erase " + std::to_string(column) + "+" + std::to_string(width) + ">";
             },
-            std::move(current)};
+            std::move(current), std::move(on_interruption)};
 }
 
 struct FakeClock {
@@ -258,6 +265,25 @@ TEST_F(StatusLineReporterTest, EraseTakesTheLineAwayUntilTheNextDrawing) {
     EXPECT_EQ(out.text, "\nrunning 2 tests\n"
                         "0/2 done, 0 failed, 0.1s; running: slow 0.1s<erase 0+44>"
                         "0/2 done, 0 failed, 0.2s; running: slow 0.2s");
+}
+
+// An interrupted run writes what takes the shown line away: kept up to date with the line.
+TEST_F(StatusLineReporterTest, TellsWhatAnInterruptionMustWrite) {
+    std::vector<std::string> outputs;
+    auto reporter = std::make_unique<StatusLineReporter>(
+        out, marked_terminal(80, {}, &outputs),
+        [](test_runner::TerminalOutput& tracked) {
+            return std::make_unique<test_runner::report::PrettyReporter>(tracked, false, true,
+                                                                         std::nullopt);
+        },
+        false, clock.function());
+    ASSERT_TRUE(reporter->run_started(2, std::nullopt));
+    ASSERT_TRUE(reporter->case_started(named("slow")));
+    clock.now += 150ms;
+    reporter->tick();
+    ASSERT_TRUE(
+        reporter->case_finished(named("slow"), TestOutcome::ok(), std::nullopt, "", summary));
+    EXPECT_EQ(outputs, (std::vector<std::string>{"<erase 0+44>", ""}));
 }
 
 TEST_F(StatusLineReporterTest, EraseErrorEndsTheEvent) {

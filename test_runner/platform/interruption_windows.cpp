@@ -1,0 +1,8 @@
+#include "test_runner/platform/platform.hpp"
+
+namespace test_runner::platform {
+
+// A console's Ctrl-C ends the process without a handler of the runner's: nothing to write.
+void set_interruption_output(std::string_view) {}
+
+} // namespace test_runner::platform
