@@ -23,17 +23,20 @@ struct Slot {
 };
 Slot slots[2];
 std::atomic<int> published{-1}; // the slot to write, -1: none
+std::atomic<bool> taken{false}; // a crash's report has the terminal
 std::mutex setting;             // one writer of the slots at a time
 int last_written = 1;           // guarded by setting
 struct sigaction previous_actions[std::size(interruption_signals)];
 
-void on_interruption(int signal_number) {
-    const int errno_saved = errno;
+void write_published() {
     if (const int slot = published.exchange(-1); slot >= 0) {
         const char* bytes = slots[slot].bytes.data();
         std::size_t left = slots[slot].size;
         while (left > 0) {
             const ssize_t written = ::write(STDOUT_FILENO, bytes, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
             if (written <= 0) {
                 break;
             }
@@ -41,6 +44,11 @@ void on_interruption(int signal_number) {
             left -= static_cast<std::size_t>(written);
         }
     }
+}
+
+void on_interruption(int signal_number) {
+    const int errno_saved = errno;
+    write_published();
     for (std::size_t i = 0; i < std::size(interruption_signals); ++i) {
         if (interruption_signals[i] == signal_number) {
             ::sigaction(signal_number, &previous_actions[i], nullptr);
@@ -65,11 +73,18 @@ void install_handlers() {
 
 } // namespace
 
-void set_interruption_output(std::string_view bytes) {
+void write_interruption_output() {
+    const int errno_saved = errno;
+    taken.store(true);
+    write_published();
+    errno = errno_saved;
+}
+
+bool set_interruption_output(std::string_view bytes) {
     const std::lock_guard lock(setting);
     if (bytes.empty()) {
         published.store(-1);
-        return;
+        return !taken.load();
     }
     static std::once_flag installed;
     std::call_once(installed, install_handlers);
@@ -79,6 +94,7 @@ void set_interruption_output(std::string_view bytes) {
     slot.size = std::min(bytes.size(), slot_size);
     std::memcpy(slot.bytes.data(), bytes.data(), slot.size);
     published.store(target);
+    return !taken.load();
 }
 
 } // namespace test_runner::platform

@@ -81,7 +81,13 @@ std::optional<unsigned> stdout_columns();
 // termination, hang-up, quit), before the signal takes the course it had before: what takes a
 // live line off the terminal. Empty: nothing is written. The first non-empty call installs the
 // handlers (a signal ignored then stays ignored); bytes beyond 4 KiB are dropped. Thread-safe.
-void set_interruption_output(std::string_view bytes);
+// False once write_interruption_output has run: the terminal is the crash report's from then
+// on, and a live line is not drawn again.
+bool set_interruption_output(std::string_view bytes);
+
+// Writes those bytes now, once (they are cleared): what a crash's report calls first, so that
+// it is not glued onto the live line. Async-signal-safe.
+void write_interruption_output();
 
 // --- threads ------------------------------------------------------------------------------
 

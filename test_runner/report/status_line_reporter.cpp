@@ -119,7 +119,7 @@ IoResult StatusLineReporter::hide() {
     shown_.clear();
     shown_columns_ = 0;
     if (terminal_.on_interruption) {
-        terminal_.on_interruption({});
+        (void)terminal_.on_interruption({});
     }
     if (auto written = out_.write(erase); !written) {
         return written;
@@ -165,14 +165,18 @@ IoResult StatusLineReporter::draw_if_due(Clock::time_point now) {
     }
     std::string bytes =
         shown_.empty() ? std::string() : terminal_.erase(shown_at_column_, shown_columns_);
+    const unsigned columns = gap + text_columns(text);
+    if (terminal_.on_interruption && !terminal_.on_interruption(terminal_.erase(column, columns))) {
+        // The crash's report took the shown line away already.
+        shown_.clear();
+        shown_columns_ = 0;
+        return {};
+    }
     bytes += std::string(gap, ' ') + text;
     shown_ = text;
-    shown_columns_ = gap + text_columns(text);
+    shown_columns_ = columns;
     shown_at_column_ = column;
     shown_for_columns_ = terminal_.columns;
-    if (terminal_.on_interruption) {
-        terminal_.on_interruption(terminal_.erase(shown_at_column_, shown_columns_));
-    }
     if (auto written = out_.write(bytes); !written) {
         return written;
     }

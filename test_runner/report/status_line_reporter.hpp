@@ -20,13 +20,14 @@ namespace test_runner::report {
 // `width` columns just written after `column` columns of a line. When `current_columns` is
 // given it is asked before each drawing (at most ten times a second), so that the line follows
 // a terminal resized during the run; what it cannot tell keeps the width known before.
-// `on_interruption` is told the bytes that take the shown line away (empty when none is
-// shown), for an interrupted run to write them on its way out.
+// `on_interruption` is told the bytes that take the line away before it is drawn (empty once
+// it is hidden), for an interrupted run to write them on its way out; when it answers false
+// the terminal is no longer the line's (a crash is being reported) and nothing is drawn.
 struct StatusLineTerminal {
     unsigned columns = 80;
     std::function<std::string(unsigned column, unsigned width)> erase;
     std::function<std::optional<unsigned>()> current_columns;
-    std::function<void(std::string_view)> on_interruption;
+    std::function<bool(std::string_view)> on_interruption;
 };
 
 // Keeps a live status line under a console report on a terminal: cases done and total,

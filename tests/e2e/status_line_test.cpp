@@ -306,6 +306,20 @@ TEST_F(StatusLine, IsErasedWhenTheRunIsInterrupted) {
     EXPECT_EQ(screen_of(with.bytes).find(" done, "), std::string::npos) << screen_of(with.bytes);
 }
 
+// A case that crashes while the line is shown: the crash's report starts on a line of its
+// own, and the line is gone from the screen.
+TEST_F(StatusLine, IsErasedBeforeACrashIsReported) {
+    e2e::Environment env = environment(true);
+    env.emplace_back("FIXTURE_PROGRESS_CRASH", "1");
+    const PtyRun with = run_on_terminal({"--test-threads", "4"}, env, 100);
+    EXPECT_NE(with.bytes.find(" done, "), std::string::npos) << with.bytes;
+    const std::string screen = screen_of(with.bytes);
+    EXPECT_NE(screen.find("\nerror: test 'slow_takes_its_time' crashed: abort (SIGABRT)\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find(" done, "), std::string::npos) << screen;
+}
+
 // Where it would not belong the line is never written: the bytes are those of a run with the
 // variable at 0.
 TEST(StatusLineAbsent, FromAPipeAndFromMachineFormats) {

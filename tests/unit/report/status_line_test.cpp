@@ -116,10 +116,11 @@ TEST(StatusText, NamesShowNoControlsNorBrokenBytes) {
 StatusLineTerminal marked_terminal(unsigned columns,
                                    std::function<std::optional<unsigned>()> current = {},
                                    std::vector<std::string>* interruption_outputs = nullptr) {
-    std::function<void(std::string_view)> on_interruption;
+    std::function<bool(std::string_view)> on_interruption;
     if (interruption_outputs != nullptr) {
         on_interruption = [interruption_outputs](std::string_view bytes) {
             interruption_outputs->emplace_back(bytes);
+            return true;
         };
     }
     return {columns,
