@@ -90,6 +90,7 @@ std::optional<std::string> evaluate_death(const death::DeathCheck& check,
             ::test_runner::death::StatementGuard tr_guard;                                         \
             try {                                                                                  \
                 statement;                                                                         \
+                tr_guard.finished();                                                               \
             } catch (...) {                                                                        \
                 tr_guard.threw();                                                                  \
             }                                                                                      \

@@ -56,7 +56,12 @@ DeathTestRun::DeathTestRun(const char* file, int line) {
 
 DeathStatementGuard::DeathStatementGuard() { test_runner::death::statement_begins(); }
 
-DeathStatementGuard::~DeathStatementGuard() { test_runner::death::statement_left(threw_); }
+DeathStatementGuard::~DeathStatementGuard() {
+    using test_runner::death::Leaving;
+    test_runner::death::statement_left(threw_      ? Leaving::Threw
+                                       : finished_ ? Leaving::Finished
+                                                   : Leaving::Jumped);
+}
 
 bool DeathTestRun::check(PredicateCall call, const void* predicate, const std::string& pattern,
                          const char* statement_text) {
@@ -82,6 +87,9 @@ bool DeathTestRun::check(PredicateCall call, const void* predicate, const std::s
     switch (outcome.reached) {
     case Reached::Returned:
         message_ += "    Result: failed to die.\n Error msg:\n";
+        break;
+    case Reached::Left:
+        message_ += "    Result: illegal return in test statement.\n Error msg:\n";
         break;
     case Reached::Threw:
         message_ += "    Result: threw an exception.\n Error msg:\n";

@@ -92,10 +92,12 @@ public:
     DeathStatementGuard();
     DeathStatementGuard(const DeathStatementGuard&) = delete;
     DeathStatementGuard& operator=(const DeathStatementGuard&) = delete;
+    void finished() { finished_ = true; }
     void threw() { threw_ = true; }
     ~DeathStatementGuard();
 
 private:
+    bool finished_ = false;
     bool threw_ = false;
 };
 
@@ -119,6 +121,7 @@ inline void death_test_not_run(const char* statement) {
             ::testing::detail::DeathStatementGuard gtest_death_guard;                              \
             try {                                                                                  \
                 statement;                                                                         \
+                gtest_death_guard.finished();                                                      \
             } catch (...) {                                                                        \
                 gtest_death_guard.threw();                                                         \
             }                                                                                      \

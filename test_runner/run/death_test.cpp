@@ -105,8 +105,8 @@ ChildOutcome DeathCheck::run_child() const { return death::run_child(place_); }
 
 void statement_begins() { tell_parent("S"); }
 
-void statement_left(bool threw) {
-    tell_parent(threw ? "T" : "R");
+void statement_left(Leaving how) {
+    tell_parent(how == Leaving::Threw ? "T" : how == Leaving::Finished ? "R" : "L");
     platform::exit_process(not_ended_status);
 }
 
@@ -128,6 +128,7 @@ ChildOutcome run_child(const CheckPlace& place) {
     if (ran->channel.starts_with("S")) {
         outcome.reached = ran->channel == "ST"   ? Reached::Threw
                           : ran->channel == "SR" ? Reached::Returned
+                          : ran->channel == "SL" ? Reached::Left
                                                  : Reached::Died;
     }
     return outcome;

@@ -25,7 +25,8 @@ namespace death {
 enum class Reached : std::uint8_t {
     Not,      // the child never came to the check (or could not be started)
     Died,     // the statement ended the process
-    Returned, // the statement returned
+    Returned, // the statement came to its end
+    Left,     // the statement left the check by return, break or continue
     Threw,    // the statement threw an exception
 };
 
@@ -65,25 +66,33 @@ private:
     CheckPlace place_;
 };
 
+// How a statement left its check without ending the process.
+enum class Leaving : std::uint8_t {
+    Jumped,   // return, break or continue
+    Finished, // it came to its end
+    Threw,    // an exception
+};
+
 // What the guards do, for front ends with their own: the statement begins; the statement left
-// the check without ending the process (by an exception when threw), which ends the child.
+// the check without ending the process, which ends the child.
 void statement_begins();
-[[noreturn]] void statement_left(bool threw);
+[[noreturn]] void statement_left(Leaving how);
 
 // Lives in the scope of the statement in the child. The statement is meant to end the process;
-// when the scope is left instead (falling through, return, break, continue, or an exception the
-// check caught and marked with threw()), the guard's end tells the parent so and ends the child
-// before anything after the check can run.
+// when the scope is left instead (the statement finished(), or threw() an exception the check
+// caught, or neither: it jumped out by return, break or continue), the guard's end tells the
+// parent so and ends the child before anything after the check can run.
 class StatementGuard {
 public:
     StatementGuard() { statement_begins(); }
     StatementGuard(const StatementGuard&) = delete;
     StatementGuard& operator=(const StatementGuard&) = delete;
-    void threw() { threw_ = true; }
-    ~StatementGuard() { statement_left(threw_); }
+    void finished() { how_ = Leaving::Finished; }
+    void threw() { how_ = Leaving::Threw; }
+    ~StatementGuard() { statement_left(how_); }
 
 private:
-    bool threw_ = false;
+    Leaving how_ = Leaving::Jumped;
 };
 
 // Runs the child for the check at the place and waits for it.

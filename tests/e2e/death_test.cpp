@@ -128,7 +128,8 @@ TEST(DeathChecks, StatementsThatLeaveTheCheckFailIt) {
         const e2e::Run run = e2e::run_suite(
             "fixture_death", {"--exact", std::string("statement_") + statement + "_fails"});
         EXPECT_NE(run.out.find(std::string("death assertion `") + statement +
-                               "` failed: the statement returned instead of ending the process\n"
+                               "` failed: the statement left the check (return, break or "
+                               "continue) instead of ending the process\n"
                                "   expected: a non-zero exit or a signal\n"
                                "    pattern: \"\"\n"
                                "     stderr: \"\"\n"),
@@ -210,6 +211,8 @@ const std::vector<std::string> gtest_cases = {
     "Death::StatementReturnsFails",
     "Death::WrongExitCodeFails",
     "Death::PatternMismatchFails",
+    "Death::StatementBreaksFails",
+    "Death::StatementReturnsEarlyFails",
     "Counter::InFixturePasses",
     "Some::Codes::ParameterisedPasses::0",
     "Some::Codes::ParameterisedPasses::1",
@@ -220,9 +223,20 @@ TEST(DeathChecks, GoogleTestDeathTestsPassAndFailAsUnderGoogleTest) {
     for (const char* workers : {"1", "8"}) {
         const e2e::Run run = e2e::run_suite("gtest_front_death", {"--test-threads", workers});
         expect_outcomes_by_name(run.out, gtest_cases);
-        EXPECT_NE(run.out.find("test result: FAILED. 9 passed; 3 failed;"), std::string::npos)
+        EXPECT_NE(run.out.find("test result: FAILED. 9 passed; 5 failed;"), std::string::npos)
             << run.out;
         EXPECT_NE(run.out.find("    Result: failed to die.\n"), std::string::npos);
+        // As GoogleTest: a statement that jumps out of the death test is an illegal return,
+        // and the rest of the case does not run in the child.
+        EXPECT_EQ(count_of(run.out, "Death test: break\n"
+                                    "    Result: illegal return in test statement.\n"),
+                  1u)
+            << run.out;
+        EXPECT_EQ(count_of(run.out, "Death test: return\n"
+                                    "    Result: illegal return in test statement.\n"),
+                  1u)
+            << run.out;
+        EXPECT_EQ(run.out.find("the rest ran"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("    Result: died but not with expected exit code:\n"
                                "            Exited with exit status 2\n"),
                   std::string::npos);
