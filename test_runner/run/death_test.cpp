@@ -55,22 +55,24 @@ std::string target_text(const CheckPlace& place, std::string_view case_name) {
 }
 
 // Read once, and then taken out of the environment: whatever the statement starts (a nested
-// suite, a shell) is not a death child.
+// suite, a shell) is not a death child. Never destroyed: when the statement calls exit(), the
+// case's other threads may still be at their checks while the statics go.
 const std::optional<Target>& child_target() {
-    static const std::optional<Target> target = []() -> std::optional<Target> {
-        const auto value = platform::env_bytes(target_variable);
-        if (!value) {
-            return std::nullopt;
-        }
-        auto parsed = parse_target(*value);
-        if (parsed) {
-            parsed->channel = platform::env_bytes(channel_variable).value_or("");
-        }
-        platform::unset_env(target_variable);
-        platform::unset_env(channel_variable);
-        return parsed;
-    }();
-    return target;
+    static const std::optional<Target>* const target =
+        new std::optional<Target>([]() -> std::optional<Target> {
+            const auto value = platform::env_bytes(target_variable);
+            if (!value) {
+                return std::nullopt;
+            }
+            auto parsed = parse_target(*value);
+            if (parsed) {
+                parsed->channel = platform::env_bytes(channel_variable).value_or("");
+            }
+            platform::unset_env(target_variable);
+            platform::unset_env(channel_variable);
+            return parsed;
+        }());
+    return *target;
 }
 
 void tell_parent(std::string_view what) {

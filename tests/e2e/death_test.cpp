@@ -153,6 +153,9 @@ TEST(DeathChecks, ChecksInThreadsOfOneCaseFindTheirOwnStatement) {
 
 // Without /proc, as in a minimal container: the executable is found from its name.
 TEST(DeathChecks, WorkWithoutProc) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own run-time needs /proc";
+#endif
     if (std::system("unshare -rm sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no mount namespace to hide /proc in";
     }
