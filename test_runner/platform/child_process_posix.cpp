@@ -30,9 +30,11 @@ constexpr int passed_on_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 std::atomic<pid_t> waited_child{0};
 
 void pass_on(int signal_number) {
+    const int errno_saved = errno;
     if (const pid_t child = waited_child.load(); child > 0) {
         ::kill(child, signal_number);
     }
+    errno = errno_saved;
 }
 
 std::string error_text(std::string_view what, int error) {

@@ -54,9 +54,9 @@ void on_interruption(int signal_number) {
             ::sigaction(signal_number, &previous_actions[i], nullptr);
         }
     }
-    errno = errno_saved;
     // Blocked until this handler returns; then the signal takes its earlier course.
     ::raise(signal_number);
+    errno = errno_saved;
 }
 
 void install_handlers() {
