@@ -107,9 +107,10 @@ struct StartUp {
     std::string path_variable;
 };
 
+// Never destroyed: a death check in a thread may still start a child while exit() runs.
 StartUp& start_up() {
-    static StartUp values;
-    return values;
+    static StartUp* const values = new StartUp;
+    return *values;
 }
 
 void save_start_up(int argc, char** argv, char**) {
