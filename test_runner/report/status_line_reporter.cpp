@@ -29,6 +29,14 @@ void erase_status_line() {
     }
 }
 
+void erase_status_line_then(const std::function<void()>& write) {
+    if (StatusLineReporter* const reporter = active_reporter.load(std::memory_order_acquire)) {
+        reporter->erase_then(write);
+    } else {
+        write();
+    }
+}
+
 // Passes everything on and follows the column of the cursor: the status line is drawn after
 // the open part of the last line.
 class StatusLineReporter::ColumnTracker final : public TerminalOutput {
@@ -82,6 +90,12 @@ StatusLineReporter::~StatusLineReporter() {
 IoResult StatusLineReporter::erase() {
     const std::lock_guard lock(mutex_);
     return hide();
+}
+
+void StatusLineReporter::erase_then(const std::function<void()>& write) {
+    const std::lock_guard lock(mutex_);
+    (void)hide();
+    write();
 }
 
 void StatusLineReporter::stop_ticker() {

@@ -71,6 +71,9 @@ public:
     // an interrupted run). The line comes back with the next event or tick. Thread-safe; not
     // for signal handlers.
     IoResult erase();
+    // Erases the line and calls `write` before a tick can draw it again, so that text written
+    // outside the report lands on a line of its own.
+    void erase_then(const std::function<void()>& write);
 
 private:
     class ColumnTracker;
@@ -108,5 +111,7 @@ private:
 // The same for the status line of the run, when one is shown: what the runner's own writers
 // call before they write to the terminal. Nothing happens when there is none.
 void erase_status_line();
+// Erases the status line, when one is shown, and calls `write` with no redraw in between.
+void erase_status_line_then(const std::function<void()>& write);
 
 } // namespace test_runner::report

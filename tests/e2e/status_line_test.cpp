@@ -289,7 +289,8 @@ TEST_F(StatusLine, FollowsTheTerminalAsItNarrows) {
     EXPECT_GT(drawn, 0u) << with.bytes;
 }
 
-// Ctrl-C while the line is shown: the run ends by the signal and the line is gone.
+// Ctrl-C while the line is shown: the line is gone before what the run has is reported, and
+// the run ends by the signal.
 TEST_F(StatusLine, IsErasedWhenTheRunIsInterrupted) {
     bool interrupted = false;
     const PtyRun with =
@@ -302,8 +303,9 @@ TEST_F(StatusLine, IsErasedWhenTheRunIsInterrupted) {
                         });
     ASSERT_TRUE(interrupted) << with.bytes;
     EXPECT_EQ(with.signal, SIGINT);
-    EXPECT_TRUE(with.bytes.ends_with(clear_to_end)) << with.bytes;
-    EXPECT_EQ(screen_of(with.bytes).find(" done, "), std::string::npos) << screen_of(with.bytes);
+    const std::string screen = screen_of(with.bytes);
+    EXPECT_EQ(screen.find(" done, "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\ntest result: INTERRUPTED. "), std::string::npos) << screen;
 }
 
 // A case that crashes while the line is shown: the crash's report starts on a line of its
