@@ -114,19 +114,18 @@ TEST(Descriptors, TheReportIsUnaffectedByMovedDescriptors) {
 }
 
 // With the cases side by side on threads, descriptors are the process's: what a case prints
-// may go where another pointed them, and the lines come in the order the cases end. The
-// runner's own text is all there.
+// may go where another case pointed them (the null device, or the run's standard output while
+// the other puts it back), and the lines come in the order the cases end. The runner's own
+// text is all there.
 TEST(Descriptors, TheReportIsUnaffectedWhenCasesOverlap) {
     const e2e::Run run = e2e::run_suite("gtest_front_descriptor_report", {"--test-threads", "4"},
                                         {{"TEST_RUNNER_PARALLEL", "all"}});
     const std::string out = e2e::normalize(run.out);
     ASSERT_TRUE(out.starts_with(report_head)) << out;
-    std::vector<std::string> lines =
-        e2e::lines_of(out.substr(report_head.size(), report_lines.size()));
-    std::vector<std::string> expected = e2e::lines_of(report_lines);
-    std::sort(lines.begin(), lines.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(lines, expected);
+    const std::vector<std::string> lines = e2e::lines_of(out);
+    for (const std::string& line : e2e::lines_of(report_lines)) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << out;
+    }
     for (const char* text :
          {"\n\nfailures:\n\n---- Moved::", "Failed\nthe report still shows this\n",
           "Expected equality of these values:\n  1\n  2\n"}) {
