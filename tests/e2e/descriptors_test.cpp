@@ -113,6 +113,31 @@ TEST(Descriptors, TheReportIsUnaffectedByMovedDescriptors) {
     }
 }
 
+// JSON events are written by the process the user started in `processes` and by the process
+// that runs the cases in the thread modes: the same bytes either way.
+TEST(Descriptors, TheJsonEventsAreUnaffectedByMovedDescriptors) {
+    const std::string expected =
+        R"({ "type": "suite", "event": "started", "test_count": 4 }
+{ "type": "test", "event": "started", "name": "Moved::FailsWhilePointedAtAPipe" }
+{ "type": "test", "name": "Moved::FailsWhilePointedAtAPipe", "event": "failed", "stdout": "before the pipe\n\ntests/gtest_front/descriptor_report.cpp:21: Failure\nExpected equality of these values:\n  1\n  2\nthe pipe had: into the pipe\n" }
+{ "type": "test", "event": "started", "name": "Moved::LeavesBothOnTheNullDevice" }
+{ "type": "test", "name": "Moved::LeavesBothOnTheNullDevice", "event": "ok" }
+{ "type": "test", "event": "started", "name": "Moved::FailsAfterwards" }
+{ "type": "test", "name": "Moved::FailsAfterwards", "event": "failed", "stdout": "\ntests/gtest_front/descriptor_report.cpp:44: Failure\nFailed\nthe report still shows this\n" }
+{ "type": "test", "event": "started", "name": "Moved::PassesLast" }
+{ "type": "test", "name": "Moved::PassesLast", "event": "ok" }
+{ "type": "suite", "event": "failed", "passed": 2, "failed": 2, "ignored": 0, "measured": 0, "filtered_out": 0, "exec_time": <T> }
+)";
+    for (const char* mode : {"processes", "none"}) {
+        const e2e::Run run = e2e::run_suite(
+            "gtest_front_descriptor_report", {"-Z", "unstable-options", "--format", "json"},
+            {{"TEST_RUNNER_DEV_CHANNEL", "1"}, {"TEST_RUNNER_PARALLEL", mode}});
+        EXPECT_EQ(e2e::normalize(run.out), expected) << mode;
+        EXPECT_EQ(run.err, "") << mode;
+        EXPECT_EQ(run.status, 101) << mode;
+    }
+}
+
 // With the cases side by side on threads, descriptors are the process's: what a case prints
 // may go where another case pointed them (the null device, or the run's standard output while
 // the other puts it back), and the lines come in the order the cases end. The runner's own
