@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_runner/records/case_properties.hpp"
 #include "test_runner/run/panic.hpp"
 
 #include <atomic>
@@ -80,6 +81,10 @@ public:
     void count_failed_check() { failed_checks_.fetch_add(1, std::memory_order_relaxed); }
     // Read by the case's worker once the case has returned.
     std::uint64_t failed_checks() const { return failed_checks_.load(std::memory_order_relaxed); }
+    // A property for the case's reports, from any of its threads (see case_properties.hpp).
+    void record_property(std::string_view key, std::string value);
+    // Read by the case's worker once the case has returned.
+    CaseProperties take_properties();
     // Numbers the death checks of the case in the order they run, from 0.
     std::uint64_t next_death_check() {
         return death_checks_.fetch_add(1, std::memory_order_relaxed);
@@ -91,6 +96,7 @@ private:
     std::atomic<std::uint64_t> death_checks_{0};
     mutable std::mutex mutex_;
     std::optional<PanicPayload> first_;
+    CaseProperties properties_;
 };
 
 using ThreadFailuresHandle = std::shared_ptr<ThreadFailures>;
