@@ -111,11 +111,6 @@ public:
     // GoogleTest's seed: --gtest_random_seed (or, when it is 0, the time in milliseconds)
     // folded into 1..99999, fixed when the run starts.
     int random_seed() const;
-    // Test::RecordProperty's.
-    void RecordProperty(const std::string& key, const std::string& value,
-                        GTEST_DETAIL_CALLER_PARAMETERS) {
-        detail::record_property(key, value, GTEST_DETAIL_CALLER_VALUE);
-    }
     int Run();
 };
 
