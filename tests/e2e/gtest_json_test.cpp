@@ -48,6 +48,44 @@ TEST(GtestJson, TheReportIsGoogleTestsOwnApartFromTheClock) {
     }
 }
 
+// A reserved key fails the case with GoogleTest's words, the case's other properties kept; a
+// thread that the case started records on the case. GoogleTest reports the refusal at a line of
+// its own source, this runner at the call: the place is the one difference.
+TEST(GtestJson, PropertiesRefusedOrFromThreadsAreGoogleTestsOwn) {
+    const e2e::TempDir dir;
+    const auto real_file = dir.path() / "real.json";
+    const auto real_run = e2e::run_suite("real_gtest_front_properties",
+                                         {"--gtest_output=json:" + real_file.string()});
+    EXPECT_EQ(real_run.status, 1) << real_run.err;
+    std::string real = e2e::read_file(real_file);
+    std::erase(real, '\r');
+    static const std::regex place(R"re("failure": "[^"]*:[0-9]+\\n)re");
+    const auto comparable = [](const std::string& json) {
+        return std::regex_replace(without_clock(json), place, "\"failure\": \"<place>\\n");
+    };
+    ASSERT_NE(real, "");
+    for (const char* parallel : {"processes", "suites", "all"}) {
+        SCOPED_TRACE(parallel);
+        const auto file = dir.path() / (std::string(parallel) + ".json");
+        const auto run =
+            e2e::run_suite("gtest_front_properties", {"--gtest_output=json:" + file.string()},
+                           {{"TEST_RUNNER_PARALLEL", parallel}});
+        EXPECT_EQ(run.status, 101) << run.err;
+        const std::string ours = e2e::read_file(file);
+        EXPECT_EQ(comparable(ours), comparable(real));
+        EXPECT_NE(ours.find("          \"kept\": \"yes\",\n"
+                            "          \"failures\": [\n"
+                            "            {\n"
+                            "              \"failure\": \"tests\\/gtest_front\\/properties.cpp:9\\n"
+                            "Failed\\nReserved key used in RecordProperty(): name ('classname', "
+                            "'name', 'status', 'time', 'type_param', 'value_param', 'file', and "
+                            "'line' are reserved by Google Test)\",\n"),
+                  std::string::npos)
+            << ours;
+        EXPECT_NE(ours.find("          \"from_thread\": \"7\"\n"), std::string::npos) << ours;
+    }
+}
+
 // What the two reports must carry, spelled out, so that a change on both sides is still seen.
 TEST(GtestJson, CarriesResultsFailuresAndCounts) {
     const e2e::TempDir dir;
