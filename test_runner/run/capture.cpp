@@ -142,6 +142,16 @@ std::optional<PanicPayload> ThreadFailures::first() const {
     return first_;
 }
 
+void ThreadFailures::record_property(std::string_view key, std::string value) {
+    const std::lock_guard lock(mutex_);
+    set_property(properties_, key, std::move(value));
+}
+
+CaseProperties ThreadFailures::take_properties() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(properties_, {});
+}
+
 namespace detail {
 
 void thread_ended_by_exception(const ThreadFailuresHandle& failures) {
