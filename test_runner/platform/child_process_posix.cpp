@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -144,7 +146,6 @@ void restore_dispositions() {
         ::sigaction(requests[i], &dispositions_before[i], nullptr);
     }
 }
-
 
 // What the process started with, taken before main() so that neither a case's chdir() nor a
 // front end that rewrites argv changes how the executable is found and started again.
@@ -434,25 +435,54 @@ void close_handle(Handle handle) {
     }
 }
 
-std::size_t wait_for_readable(std::span<const Handle> handles) {
-    pollfd fds[8];
-    const std::size_t count = std::min<std::size_t>(handles.size(), 8);
-    for (std::size_t i = 0; i < count; ++i) {
-        fds[i] = pollfd{static_cast<int>(handles[i]), POLLIN, 0};
+namespace {
+
+// The index of the first handle that is readable, or nothing when the time ran out; a
+// negative timeout waits for ever.
+std::optional<std::size_t> poll_readable(std::span<const Handle> handles,
+                                         std::chrono::nanoseconds timeout) {
+    std::vector<pollfd> fds;
+    fds.reserve(handles.size());
+    for (const Handle handle : handles) {
+        fds.push_back(pollfd{static_cast<int>(handle), POLLIN, 0});
     }
+    const bool forever = timeout < std::chrono::nanoseconds::zero();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (::poll(fds, count, -1) < 0) {
+        int milliseconds = -1;
+        if (!forever) {
+            const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                                       std::chrono::steady_clock::duration::zero());
+            const auto rounded_up = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+            milliseconds = static_cast<int>(std::min<std::int64_t>(rounded_up, 1 << 30));
+        }
+        const int ready = ::poll(fds.data(), fds.size(), milliseconds);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return 0;
         }
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].revents != 0) {
                 return i;
             }
         }
+        if (!forever && std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
     }
+}
+
+} // namespace
+
+std::size_t wait_for_readable(std::span<const Handle> handles) {
+    return poll_readable(handles, std::chrono::nanoseconds(-1)).value_or(0);
+}
+
+std::optional<std::size_t> wait_for_readable(std::span<const Handle> handles,
+                                             std::chrono::nanoseconds timeout) {
+    return poll_readable(handles, std::max(timeout, std::chrono::nanoseconds::zero()));
 }
 
 std::expected<Handle, std::string> watch_termination_requests() {

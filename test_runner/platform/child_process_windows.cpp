@@ -263,6 +263,10 @@ void close_handle(Handle) {}
 
 std::size_t wait_for_readable(std::span<const Handle>) { return 0; }
 
+std::optional<std::size_t> wait_for_readable(std::span<const Handle>, std::chrono::nanoseconds) {
+    return 0;
+}
+
 std::expected<Handle, std::string> watch_termination_requests() {
     return std::unexpected(std::string("worker processes are not supported on Windows yet"));
 }

@@ -6,6 +6,7 @@
 #include "test_runner/records/byte_sink.hpp"
 #include "test_runner/records/io_error.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -356,6 +357,10 @@ void close_handle(Handle handle);
 
 // Waits until one of the handles can be read (or has reached its end): that one's index.
 std::size_t wait_for_readable(std::span<const Handle> handles);
+// The same, waiting at most for the timeout (rounded up to whole milliseconds): nothing when
+// none of them became readable by then.
+std::optional<std::size_t> wait_for_readable(std::span<const Handle> handles,
+                                             std::chrono::nanoseconds timeout);
 
 // From now on the termination requests that are not ignored (interrupt, termination, hang-up,
 // quit) are noted, not obeyed: each one puts its signal number, one byte, on the returned

@@ -19,7 +19,6 @@ void write_error_text(std::string_view text) {
     report::erase_status_line_then([text] { (void)platform::write_stderr(text); });
 }
 
-
 using Clock = std::chrono::steady_clock;
 constexpr int failure_status = 101;
 constexpr std::string_view backtrace_note =
@@ -124,9 +123,9 @@ ReportHost::start(const RunOptions& options, Registry registry, const RunSetting
                 return std::unexpected(worker.error());
             }
             // Fewer workers run the same cases, only later.
-            write_error_text(
-                "warning: " + std::to_string(i) + " of " + std::to_string(spread.workers) +
-                " worker processes run the tests: " + worker.error() + "\n");
+            write_error_text("warning: " + std::to_string(i) + " of " +
+                             std::to_string(spread.workers) +
+                             " worker processes run the tests: " + worker.error() + "\n");
             break;
         }
         state->first.push_back(*worker);
@@ -151,10 +150,14 @@ struct Slot {
 class HostRun {
 public:
     HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary,
-            platform::Handle requests, Spread spread)
+            platform::Handle requests, Spread spread, const RunSettings& settings)
         : options_(options), plan_(plan), reporter_(reporter), summary_(summary),
-          requests_(requests), spread_(spread), finished_(plan.cases.size(), false),
-          announced_(plan.cases.size(), false), started_at_(plan.cases.size()) {
+          requests_(requests), spread_(spread),
+          // As with threads: only a run of several workers tells of a case that runs long.
+          watch_long_running_(spread.processes && settings.worker_count > 1),
+          long_running_after_(settings.long_running_after), finished_(plan.cases.size(), false),
+          announced_(plan.cases.size(), false), long_running_told_(plan.cases.size(), false),
+          started_at_(plan.cases.size()) {
         position_.reserve(plan.cases.size());
         for (std::size_t i = 0; i < plan.cases.size(); ++i) {
             position_.emplace(plan.cases[i].descriptor.name, i);
@@ -320,7 +323,14 @@ private:
                 if (requests_ != platform::no_handle) {
                     handles.push_back(requests_);
                 }
-                const std::size_t index = platform::wait_for_readable(handles);
+                const std::optional<std::size_t> readable = wait(handles);
+                if (auto told = tell_long_running(); !told) {
+                    return told;
+                }
+                if (!readable) {
+                    continue;
+                }
+                const std::size_t index = *readable;
                 if (index >= owners.size()) {
                     char number = 0;
                     (void)platform::read_handle(requests_, std::span<char>(&number, 1));
@@ -341,6 +351,41 @@ private:
                 return {};
             }
         }
+    }
+
+    // Until one of the handles is readable, or the first case to be told of as running long is
+    // due: nothing then.
+    std::optional<std::size_t> wait(std::span<const platform::Handle> handles) const {
+        if (long_running_.empty()) {
+            return platform::wait_for_readable(handles);
+        }
+        return platform::wait_for_readable(handles, long_running_.front().due - Clock::now());
+    }
+
+    // Tells of each case due by now that still runs, once, before the event that ended the
+    // wait is handled.
+    std::expected<void, RunError> tell_long_running() {
+        const Clock::time_point now = Clock::now();
+        while (!long_running_.empty() && long_running_.front().due <= now) {
+            const std::size_t position = long_running_.front().position;
+            long_running_.pop_front();
+            if (finished_[position] || long_running_told_[position] || !running(position)) {
+                continue;
+            }
+            long_running_told_[position] = true;
+            if (auto reported = reporter_.case_timeout(plan_.cases[position].descriptor);
+                !reported) {
+                return std::unexpected(reported.error());
+            }
+        }
+        return {};
+    }
+
+    bool running(std::size_t position) const {
+        return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& slot) {
+            return std::find(slot.running.begin(), slot.running.end(), position) !=
+                   slot.running.end();
+        });
     }
 
     // The worker's channel has ended: it finished, or it died and a new one takes over.
@@ -382,6 +427,10 @@ private:
             if (const auto position = position_of(fields.at(0))) {
                 started_at_[*position] = Clock::now();
                 slot.running.push_back(*position);
+                if (watch_long_running_) {
+                    long_running_.push_back(
+                        {*position, started_at_[*position] + long_running_after_});
+                }
                 if (!announced_[*position]) {
                     announced_[*position] = true;
                     if (auto started = reporter_.case_started(plan_.cases[*position].descriptor);
@@ -518,8 +567,8 @@ private:
                 const int code = words.status.value_or(end.signalled ? 0 : end.code);
                 text = exit_text(words.what, code);
                 write_error_text("error: test '" +
-                                             std::string(plan_.cases[*culprit].descriptor.name) +
-                                             "' " + text + "\n");
+                                 std::string(plan_.cases[*culprit].descriptor.name) + "' " + text +
+                                 "\n");
             } else {
                 text = words.what;
             }
@@ -577,11 +626,20 @@ private:
     RunSummary& summary_;
     platform::Handle requests_; // termination requests, one byte each
     Spread spread_;
+    bool watch_long_running_;
+    Clock::duration long_running_after_;
     std::optional<int> interrupted_;
     std::unordered_map<std::string_view, std::size_t> position_;
     std::vector<bool> finished_;
     std::vector<bool> announced_;
+    std::vector<bool> long_running_told_;
     std::vector<Clock::time_point> started_at_;
+    // The cases started, in that order, with when each is due to be told of as running long.
+    struct LongRunning {
+        std::size_t position;
+        Clock::time_point due;
+    };
+    std::deque<LongRunning> long_running_;
     std::vector<Slot> slots_;
     std::deque<std::vector<std::size_t>> queue_; // suites not yet handed out
     bool exclusive_running_ = false;
@@ -617,7 +675,7 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     // Interrupted, the host still reports what it has: not from a signal handler, but here.
     const auto requests = platform::watch_termination_requests();
     HostRun run(state.options, plan, reporter, summary, requests ? *requests : platform::no_handle,
-                state.spread);
+                state.spread, state.settings);
     if (auto ran = run.run(std::move(state.first)); !ran) {
         return std::unexpected(ran.error());
     }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -78,6 +80,40 @@ TEST(Processes, JsonStreamHoldsEachCaseOnce) {
         R"({ "type": "suite", "event": "failed", "passed": 7, "failed": 3, )"))
         << lines.back();
     EXPECT_EQ(run.status, 101);
+}
+
+// Runs a minute: only with E2E_SLOW=1. Several workers tell once of the case that runs long,
+// while it runs; one worker never does.
+TEST(Processes, LongRunningCaseIsReportedOnceAfterAMinuteWithSeveralWorkers) {
+    const char* slow = std::getenv("E2E_SLOW");
+    if (slow == nullptr || std::string(slow) != "1") {
+        GTEST_SKIP() << "set E2E_SLOW=1 to run the 60-second check";
+    }
+    const std::string tail = "test Slow::RunsPastAMinute ... ok\n"
+                             "\n"
+                             "test result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 0 "
+                             "filtered out; finished in <T>s\n"
+                             "\n";
+    e2e::Run several;
+    e2e::Run one;
+    // The two runs share the minute.
+    std::thread beside([&] {
+        one = e2e::run_suite("gtest_front_long_running", {"--test-threads", "1"});
+    });
+    several = e2e::run_suite("gtest_front_long_running", {"--test-threads", "2"});
+    beside.join();
+    EXPECT_EQ(e2e::normalize(several.out),
+              "\nrunning 2 tests\n"
+              "test Quick::Passes ... ok\n"
+              "test Slow::RunsPastAMinute has been running for over 60 seconds\n" +
+                  tail);
+    EXPECT_EQ(several.err, "");
+    EXPECT_EQ(several.status, 0);
+    EXPECT_EQ(e2e::normalize(one.out), "\nrunning 2 tests\n"
+                                       "test Quick::Passes ... ok\n" +
+                                           tail);
+    EXPECT_EQ(one.err, "");
+    EXPECT_EQ(one.status, 0);
 }
 
 } // namespace
