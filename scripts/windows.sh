@@ -22,9 +22,19 @@ fi
 
 cmake --preset windows
 cmake --build --preset windows
+# Now and then (about one start in 3,000 on a loaded machine) wine cannot start a program at
+# all: its own set-up finds the address of the system's shared page taken ("failed to map the
+# shared user data", shown only when wine's error messages are on) and the process ends with
+# status 1 before the program's first instruction. A trivial program shows it as often. With
+# the address space laid out without randomisation it has not been seen: the tests, and every
+# program they start under wine, run that way when the system allows it.
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed_layout=(setarch "$(uname -m)" -R)
+fi
 status=0
-ctest --preset windows "$@" || status=$?
-scripts/check_windows_console_colour.sh build/windows || status=$?
+"${fixed_layout[@]}" ctest --preset windows "$@" || status=$?
+"${fixed_layout[@]}" scripts/check_windows_console_colour.sh build/windows || status=$?
 
 # The wine server of the build's prefix ends by itself a few seconds after the last program;
 # wait for it, so that nothing of this run is left behind.

@@ -46,6 +46,7 @@ std::string exited_with_code::description() const {
     return "an exit with code " + std::to_string(code);
 }
 
+#ifndef _WIN32
 std::string killed_by_signal::description() const {
     std::string text = "a kill by signal " + std::to_string(signal_number);
     if (const std::string_view name = signal_name(signal_number); !name.empty()) {
@@ -53,6 +54,7 @@ std::string killed_by_signal::description() const {
     }
     return text;
 }
+#endif
 
 namespace detail {
 

@@ -27,7 +27,8 @@ struct exited_with_code {
     int code;
 };
 
-// The process was killed by the signal.
+#ifndef _WIN32
+// The process was killed by the signal. Not on Windows, where no signal ends a process.
 struct killed_by_signal {
     explicit killed_by_signal(int number) : signal_number(number) {}
     bool operator()(const ChildEnd& end) const {
@@ -36,6 +37,7 @@ struct killed_by_signal {
     std::string description() const;
     int signal_number;
 };
+#endif
 
 namespace detail {
 

@@ -7,6 +7,7 @@
 #endif
 
 #include "test_runner/checks/death_checks.hpp"
+#include "test_runner/gtest/simple_regex.hpp"
 #include "test_runner/run/death_test.hpp"
 
 #include <regex>
@@ -67,8 +68,19 @@ bool DeathTestRun::check(PredicateCall call, const void* predicate, const std::s
     }
     bool matched = false;
     try {
+#if defined(_WIN32)
+        // GoogleTest has only its simple regular expressions on Windows.
+        const auto ecmascript = simple_regex_as_ecmascript(pattern);
+        if (!ecmascript) {
+            message_ += "    Result: the regular expression is not valid: " + pattern + " (" +
+                        ecmascript.error() + ")";
+            return false;
+        }
+        matched = std::regex_search(outcome.error_output, std::regex(*ecmascript));
+#else
         matched =
             std::regex_search(outcome.error_output, std::regex(pattern, std::regex::extended));
+#endif
     } catch (const std::regex_error& error) {
         message_ += "    Result: the regular expression is not valid: " + pattern + " (" +
                     error.what() + ")";

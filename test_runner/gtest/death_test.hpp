@@ -4,7 +4,8 @@
 // that starts the executable again for the one case and the one check; the check passes when
 // the child ends as the predicate says (EXPECT_DEATH: a non-zero exit or a signal) and its
 // standard error matches the regular expression. GoogleTest's regular expressions on POSIX are
-// the extended ones: the pattern is a std::regex with the extended grammar, searched anywhere.
+// the extended ones: the pattern is a std::regex with the extended grammar, searched anywhere;
+// on Windows they are its own simple ones (simple_regex.hpp).
 // Written in C++14: suites include this at their own standard; the work is done in compiled
 // code of the runner.
 
@@ -98,15 +99,10 @@ private:
 
 // Out of sight of the compilers' dead-code warnings.
 inline bool always_true() { return true; }
-inline void death_test_not_run(const char* statement) {
-    std::cerr << "Death tests are not supported by this runner on Windows yet.\nStatement '"
-              << statement << "' cannot be verified.\n";
-}
 
 } // namespace detail
 } // namespace testing
 
-#if !defined(_WIN32)
 #define GTEST_HAS_DEATH_TEST 1
 
 #define GTEST_DETAIL_DEATH_TEST(statement, check, kind)                                            \
@@ -146,36 +142,4 @@ inline void death_test_not_run(const char* statement) {
 #else
 #define EXPECT_DEBUG_DEATH(statement, regex) EXPECT_DEATH(statement, regex)
 #define ASSERT_DEBUG_DEATH(statement, regex) ASSERT_DEATH(statement, regex)
-#endif
-
-#else
-// This build starts no child process on Windows: as GoogleTest where it cannot make one, the
-// statement is compiled (so what it alone uses is used) in a branch that never runs, the check
-// writes a warning into the case's output, and the case goes on with its next check.
-// GTEST_HAS_DEATH_TEST stays undefined.
-#define GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, predicate, matcher)                             \
-    GTEST_DETAIL_BLOCKER                                                                           \
-    if (::testing::detail::always_true()) {                                                        \
-        ::testing::detail::death_test_not_run(#statement);                                         \
-    } else if (!::testing::detail::always_true()) {                                                \
-        static_cast<void>(predicate);                                                              \
-        static_cast<void>(matcher);                                                                \
-        statement;                                                                                 \
-    } else                                                                                         \
-        ::testing::Message()
-
-#define EXPECT_DEATH(statement, matcher) GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
-#define ASSERT_DEATH(statement, matcher) GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
-#define EXPECT_EXIT(statement, predicate, matcher)                                                 \
-    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, predicate, matcher)
-#define ASSERT_EXIT(statement, predicate, matcher)                                                 \
-    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, predicate, matcher)
-#define EXPECT_DEBUG_DEATH(statement, matcher)                                                     \
-    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
-#define ASSERT_DEBUG_DEATH(statement, matcher)                                                     \
-    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
-#define EXPECT_DEATH_IF_SUPPORTED(statement, matcher)                                              \
-    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
-#define ASSERT_DEATH_IF_SUPPORTED(statement, matcher)                                              \
-    GTEST_DETAIL_DEATH_TEST_NOT_RUN(statement, 0, matcher)
 #endif

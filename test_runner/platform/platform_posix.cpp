@@ -1,4 +1,5 @@
 #include "test_runner/platform/crash_handler.hpp"
+#include "test_runner/platform/partial_file_slots.hpp"
 #include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/platform/stack_size.hpp"
@@ -527,8 +528,7 @@ std::pair<std::uint64_t, std::uint64_t> identity_of(const struct stat& status) {
 
 // --- temporary files that an abnormal end removes -----------------------------------------
 
-constexpr int partial_slots = 16;
-std::atomic<char*> partial_paths[partial_slots];
+constinit detail::PartialFileSlots<char> partial_paths;
 
 struct sigaction previous_actions[2];
 constexpr int cleanup_signals[2] = {SIGINT, SIGTERM};
@@ -568,24 +568,10 @@ void install_partial_file_cleanup() {
 
 int remember_partial_file(const std::string& path) {
     install_partial_file_cleanup();
-    for (int slot = 0; slot < partial_slots; ++slot) {
-        if (partial_paths[slot].load() == nullptr) {
-            char* copy = ::strdup(path.c_str());
-            char* expected = nullptr;
-            if (copy != nullptr && partial_paths[slot].compare_exchange_strong(expected, copy)) {
-                return slot;
-            }
-            std::free(copy);
-        }
-    }
-    return -1;
+    return partial_paths.remember(path);
 }
 
-void forget_partial_file(int slot) {
-    if (slot >= 0) {
-        std::free(partial_paths[slot].exchange(nullptr));
-    }
-}
+void forget_partial_file(int slot) { partial_paths.forget(slot); }
 
 std::string parent_of(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -615,11 +601,7 @@ std::optional<std::string> real_path(const std::string& path) {
 namespace detail {
 
 void remove_partial_files() noexcept {
-    for (auto& slot : partial_paths) {
-        if (const char* path = slot.load()) {
-            ::unlink(path);
-        }
-    }
+    partial_paths.remove_all([](const char* path) { ::unlink(path); });
 }
 
 } // namespace detail

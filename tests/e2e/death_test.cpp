@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-
 namespace {
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
@@ -37,25 +35,39 @@ const std::vector<std::string> native_cases = {
     "death_by_abort_passes",
     "exit_code_passes",
     "exit_zero_passes",
+#ifndef _WIN32
     "signal_passes",
+#endif
     "several_checks_pass",
     "statement_returns_fails",
     "statement_throws_fails",
     "pattern_mismatch_fails",
     "exit_code_differs_fails",
     "exit_zero_is_no_death_fails",
+#ifndef _WIN32
     "signal_differs_fails",
+#endif
     "check_twin_goes_on_fails",
     "invalid_pattern_fails",
     "Resource::fixture_body_passes",
 };
 
+// No signal ends a process on Windows: the suites' checks of one are POSIX's own.
+#ifdef _WIN32
+constexpr const char* native_result = "test result: FAILED. 6 passed; 7 failed; 0 ignored;";
+constexpr const char* native_filtered_out = "12 filtered out";
+constexpr const char* gtest_result = "test result: FAILED. 8 passed; 3 failed;";
+#else
+constexpr const char* native_result = "test result: FAILED. 7 passed; 8 failed; 0 ignored;";
+constexpr const char* native_filtered_out = "14 filtered out";
+constexpr const char* gtest_result = "test result: FAILED. 9 passed; 3 failed;";
+#endif
+
 TEST(DeathChecks, PassAndFailAsNamedWithOneAndEightWorkers) {
     for (const char* workers : {"1", "8"}) {
         const e2e::Run run = e2e::run_suite("fixture_death", {"--test-threads", workers});
         expect_outcomes_by_name(run.out, native_cases);
-        EXPECT_NE(run.out.find("test result: FAILED. 7 passed; 8 failed; 0 ignored;"),
-                  std::string::npos);
+        EXPECT_NE(run.out.find(native_result), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 101);
     }
@@ -99,9 +111,9 @@ TEST(DeathChecks, TheChildWritesNothingIntoTheReports) {
     const e2e::Run run =
         e2e::run_suite("fixture_death", {"--test-threads", "4", "--exact", "several_checks_pass"},
                        {{"XML_OUTPUT_FILE", report.string()}});
-    EXPECT_EQ(run.out, "\nrunning 1 test\ntest several_checks_pass ... ok\n\ntest result: ok. 1 "
-                       "passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in "
-                       "<T>s\n\n");
+    EXPECT_EQ(run.out, std::string("\nrunning 1 test\ntest several_checks_pass ... ok\n\ntest "
+                                   "result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; ") +
+                           native_filtered_out + "; finished in <T>s\n\n");
     EXPECT_EQ(count_of(e2e::read_file(report), "<testcase "), 1u);
     EXPECT_EQ(run.status, 0);
 }
@@ -110,7 +122,9 @@ const std::vector<std::string> gtest_cases = {
     "Death::ExpectDeathPasses",
     "Death::AssertDeathWithAbortPasses",
     "Death::ExitedWithCodePasses",
+#ifndef _WIN32
     "Death::KilledBySignalPasses",
+#endif
     "Death::SeveralInOneCasePasses",
     "Death::StatementReturnsFails",
     "Death::WrongExitCodeFails",
@@ -125,8 +139,7 @@ TEST(DeathChecks, GoogleTestDeathTestsPassAndFailAsUnderGoogleTest) {
     for (const char* workers : {"1", "8"}) {
         const e2e::Run run = e2e::run_suite("gtest_front_death", {"--test-threads", workers});
         expect_outcomes_by_name(run.out, gtest_cases);
-        EXPECT_NE(run.out.find("test result: FAILED. 9 passed; 3 failed;"), std::string::npos)
-            << run.out;
+        EXPECT_NE(run.out.find(gtest_result), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("    Result: failed to die.\n"), std::string::npos);
         EXPECT_NE(run.out.find("    Result: died but not with expected exit code:\n"
                                "            Exited with exit status 2\n"),
@@ -140,5 +153,3 @@ TEST(DeathChecks, GoogleTestDeathTestsPassAndFailAsUnderGoogleTest) {
 }
 
 } // namespace
-
-#endif

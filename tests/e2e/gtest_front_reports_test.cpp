@@ -10,16 +10,6 @@
 
 namespace {
 
-// The death check runs (and passes) where the runner starts a child process for it; elsewhere
-// it writes a warning and the case goes on.
-#ifdef _WIN32
-#define DEATH_WARNING                                                                              \
-    "Death tests are not supported by this runner on Windows yet.\n"                               \
-    "Statement 'std::abort()' cannot be verified.\n"
-#else
-#define DEATH_WARNING ""
-#endif
-
 const std::string every_report = R"golden(
 running 10 tests
 test Death::LaterChecksStillRun ... FAILED
@@ -36,7 +26,7 @@ test Wide::Strings ... FAILED
 failures:
 
 ---- Death::LaterChecksStillRun stdout ----
-)golden" DEATH_WARNING R"golden(
+
 thread 'Death::LaterChecksStillRun' (<TID>) panicked at tests/gtest_front/reports.cpp:55:1:
 Expected equality of these values:
   1

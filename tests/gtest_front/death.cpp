@@ -29,13 +29,23 @@ TEST(Death, ExpectDeathPasses) { EXPECT_DEATH(die("fatal: bad input\n", 1), "bad
 
 TEST(Death, AssertDeathWithAbortPasses) { ASSERT_DEATH(std::abort(), ""); }
 
+// GoogleTest's patterns are POSIX's extended ones there and its own simple ones on Windows.
+#if defined(_WIN32)
+#define LEAVING "^leav\\w+\\s$"
+#else
+#define LEAVING "leav(ing|e)"
+#endif
+
 TEST(Death, ExitedWithCodePasses) {
-    EXPECT_EXIT(die("leaving\n", 4), ::testing::ExitedWithCode(4), "leav(ing|e)");
+    EXPECT_EXIT(die("leaving\n", 4), ::testing::ExitedWithCode(4), LEAVING);
 }
 
+// As in GoogleTest, there is no KilledBySignal on Windows.
+#if !defined(_WIN32)
 TEST(Death, KilledBySignalPasses) {
     EXPECT_EXIT(std::raise(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
 }
+#endif
 
 TEST(Death, SeveralInOneCasePasses) {
     EXPECT_DEATH(die("one\n", 1), "one");

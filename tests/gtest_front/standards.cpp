@@ -270,13 +270,21 @@ TEST(Printing, MessagesTakeWideTexts) {
 
 // ---- death checks compile their statement and let the case go on ----
 
+// Ends the process in a debug build only, as a failed debug assertion does.
+void fail_debug_check() {
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
+
 TEST(Death, ChecksAfterADeathCheckStillRun) {
     int reached = 0;
     const auto crash = [] { std::abort(); };
     typedef int OnlyInADeathCheck;
     EXPECT_DEATH(crash(), "");
-    ASSERT_DEATH(static_cast<void>(OnlyInADeathCheck{1}), "") << "never shown";
-    EXPECT_DEBUG_DEATH(crash(), "");
+    ASSERT_DEATH(std::exit(OnlyInADeathCheck{1}), "") << "never shown";
+    // With NDEBUG the statement runs here, as GoogleTest has it: it must not die there.
+    EXPECT_DEBUG_DEATH(fail_debug_check(), "");
     EXPECT_DEATH_IF_SUPPORTED(crash(), "");
     ASSERT_DEATH_IF_SUPPORTED(crash(), "");
     EXPECT_EXIT(std::exit(3), testing::ExitedWithCode(3), "");
