@@ -173,7 +173,7 @@ int FrontEnd::run() {
             test_runner::platform::exit_process(101);
         }
     }
-    test_runner::set_suite_run_policy({test_runner::Parallelism::Suites, true}, parallel);
+    test_runner::set_suite_run_policy({test_runner::Parallelism::Processes, true}, parallel);
 
     const test_runner::Registry registered = test_runner::CaseRegistry::instance().cases();
     std::vector<test_runner::TestDescriptor> selected;

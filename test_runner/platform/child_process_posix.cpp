@@ -1,5 +1,7 @@
+#include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -7,9 +9,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +96,48 @@ void drain(Pipe& errors, Pipe& channel, std::string& error_text_out, std::string
                 pipe.close_read();
             }
         }
+    }
+}
+
+// The termination requests that the report host takes in its loop.
+constexpr int requests[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction dispositions_before[4];
+std::atomic<bool> watching{false};
+std::atomic<bool> requested{false};
+std::atomic<int> request_pipe{-1};
+std::atomic<pid_t> watched_worker{0};
+
+void on_request(int signal_number) {
+    if (requested.exchange(true)) {
+        if (const pid_t worker = watched_worker.load(); worker > 0) {
+            ::kill(worker, SIGKILL);
+        }
+        detail::remove_partial_files();
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigemptyset(&plain.sa_mask);
+        ::sigaction(signal_number, &plain, nullptr);
+        sigset_t unblocked;
+        ::sigemptyset(&unblocked);
+        ::sigaddset(&unblocked, signal_number);
+        ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+        ::raise(signal_number);
+        return;
+    }
+    const int saved = errno;
+    const char number = static_cast<char>(signal_number);
+    (void)!::write(request_pipe.load(), &number, 1);
+    errno = saved;
+}
+
+// In a new worker: the dispositions the host had before it watched (an ignored signal stays
+// ignored).
+void restore_dispositions() {
+    if (!watching.load()) {
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        ::sigaction(requests[i], &dispositions_before[i], nullptr);
     }
 }
 
@@ -192,6 +238,7 @@ ProcessEnd wait_for_child(std::int64_t child) {
 }
 
 void end_like(const ProcessEnd& end) {
+    detail::remove_partial_files();
     if (end.signalled) {
         struct sigaction plain {};
         plain.sa_handler = SIG_DFL;
@@ -206,6 +253,209 @@ void end_like(const ProcessEnd& end) {
         std::_Exit(128 + end.code);
     }
     std::_Exit(end.code);
+}
+
+std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes)) {
+    int commands[2];
+    int events[2];
+    if (::pipe2(commands, O_CLOEXEC) != 0) {
+        return std::unexpected(error_text("cannot make a pipe for a worker process", errno));
+    }
+    if (::pipe2(events, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(commands[0]);
+        ::close(commands[1]);
+        return std::unexpected(error_text("cannot make a pipe for a worker process", error));
+    }
+    const pid_t host = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        for (const int end : {commands[0], commands[1], events[0], events[1]}) {
+            ::close(end);
+        }
+        return std::unexpected(error_text("cannot start a worker process (fork)", error));
+    }
+    if (child == 0) {
+#ifdef __linux__
+        // A worker left behind would go on running cases for a run whose host has gone.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != host) {
+            std::_Exit(101);
+        }
+#endif
+        (void)host;
+        // Its own process group: a terminal's interrupt goes to the host, which ends it.
+        ::setpgid(0, 0);
+        restore_dispositions();
+        detail::forget_partial_files();
+        detail::claim_crash_handler();
+        ::close(commands[1]);
+        ::close(events[0]);
+        worker_main(WorkerPipes{commands[0], events[1]});
+        std::_Exit(101); // not reached: a worker ends itself
+    }
+    ::close(commands[0]);
+    ::close(events[1]);
+    return StartedWorker{child, WorkerPipes{events[0], commands[1]}};
+}
+
+bool worker_processes_supported() { return true; }
+
+std::size_t main_thread_stack_limit() {
+    constexpr std::size_t when_unlimited = std::size_t{8} << 20;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return when_unlimited;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::expected<std::size_t, IoError> read_handle(Handle handle, std::span<char> buffer) {
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(handle), buffer.data(), buffer.size());
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            return std::unexpected(
+                IoError{IoErrorKind::Other, error_text("read from a worker process", errno)});
+        }
+    }
+}
+
+bool write_handle(Handle handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void close_handle(Handle handle) {
+    if (handle != no_handle) {
+        ::close(static_cast<int>(handle));
+    }
+}
+
+std::size_t wait_for_readable(std::span<const Handle> handles) {
+    pollfd fds[8];
+    const std::size_t count = std::min<std::size_t>(handles.size(), 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        fds[i] = pollfd{static_cast<int>(handles[i]), POLLIN, 0};
+    }
+    for (;;) {
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return 0;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (fds[i].revents != 0) {
+                return i;
+            }
+        }
+    }
+}
+
+std::expected<Handle, std::string> watch_termination_requests() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return std::unexpected(error_text("cannot make a pipe for termination requests", errno));
+    }
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    request_pipe.store(ends[1]);
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        ::sigaction(requests[i], nullptr, &dispositions_before[i]);
+    }
+    watching.store(true);
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        if (dispositions_before[i].sa_handler == SIG_IGN) {
+            continue; // ignored at start (nohup, a background job): stays so
+        }
+        struct sigaction action {};
+        action.sa_handler = &on_request;
+        ::sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(requests[i], &action, nullptr);
+    }
+    return ends[0];
+}
+
+void set_watched_worker(std::int64_t process) { watched_worker.store(static_cast<pid_t>(process)); }
+
+ProcessEnd wait_for_process(std::int64_t process) {
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(process), &status, 0) < 0) {
+        if (errno != EINTR) {
+            return ProcessEnd{false, 101};
+        }
+    }
+    return decode(status);
+}
+
+void kill_process(std::int64_t process) {
+    if (process > 0) {
+        ::kill(static_cast<pid_t>(process), SIGKILL);
+    }
+}
+
+std::int64_t current_process_id() { return ::getpid(); }
+
+void wait_forever() {
+    for (;;) {
+        ::pause();
+    }
+}
+
+std::string signal_description(int signal_number) {
+    switch (signal_number) {
+    case SIGSEGV:
+        return "segmentation fault (SIGSEGV)";
+    case SIGBUS:
+        return "bus error (SIGBUS)";
+    case SIGILL:
+        return "illegal instruction (SIGILL)";
+    case SIGFPE:
+        return "arithmetic fault (SIGFPE)";
+    case SIGABRT:
+        return "abort (SIGABRT)";
+    case SIGKILL:
+        return "killed (SIGKILL)";
+    case SIGTERM:
+        return "terminated (SIGTERM)";
+    case SIGTRAP:
+        return "trace trap (SIGTRAP)";
+    case SIGSYS:
+        return "bad system call (SIGSYS)";
+    case SIGALRM:
+        return "alarm clock (SIGALRM)";
+    case SIGXCPU:
+        return "processor time limit exceeded (SIGXCPU)";
+    case SIGXFSZ:
+        return "file size limit exceeded (SIGXFSZ)";
+    case SIGUSR1:
+        return "user signal 1 (SIGUSR1)";
+    case SIGUSR2:
+        return "user signal 2 (SIGUSR2)";
+    case SIGINT:
+        return "interrupt (SIGINT)";
+    case SIGHUP:
+        return "hang-up (SIGHUP)";
+    case SIGQUIT:
+        return "quit (SIGQUIT)";
+    case SIGPIPE:
+        return "broken pipe (SIGPIPE)";
+    default:
+        return "signal " + std::to_string(signal_number);
+    }
 }
 
 std::expected<ChildRun, std::string>

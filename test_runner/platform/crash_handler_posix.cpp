@@ -24,6 +24,9 @@ std::atomic<CrashReporter> crash_reporter{nullptr};
 // process, so that two reports never interleave.
 std::atomic<bool> reporting{false};
 std::atomic<bool> installed{false};
+// The process the reporter speaks for: a process that a case forks dies by its fault silently,
+// as it would without the runner.
+std::atomic<pid_t> reporting_process{0};
 
 // The guard page of the calling thread's stack, when the runner made that stack. Plain integers,
 // trivially destructible like every thread-local of the runner.
@@ -73,6 +76,9 @@ std::string_view describe(int signal_number, const siginfo_t* info) {
 }
 
 void on_fault(int signal_number, siginfo_t* info, void*) {
+    if (::getpid() != reporting_process.load()) {
+        end_with(signal_number);
+    }
     if (reporting.exchange(true)) {
         for (;;) {
             ::pause();
@@ -122,10 +128,13 @@ void prepare_thread_for_crashes(const SignalStack& stack, const void* guard,
     guard_end = reinterpret_cast<std::uintptr_t>(guard_limit);
 }
 
+void claim_crash_handler() noexcept { reporting_process.store(::getpid()); }
+
 } // namespace detail
 
 void install_crash_handler(CrashReporter reporter) {
     crash_reporter.store(reporter);
+    detail::claim_crash_handler();
     if (installed.exchange(true)) {
         return;
     }

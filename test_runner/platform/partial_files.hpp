@@ -9,4 +9,9 @@ namespace test_runner::platform::detail {
 // unhandled-exception filter: no allocation, no lock.
 void remove_partial_files() noexcept;
 
+// In a worker just forked from the report host: the host's temporary files are not this
+// process's to remove, and the crash handler now reports for this process.
+void forget_partial_files() noexcept;
+void claim_crash_handler() noexcept;
+
 } // namespace test_runner::platform::detail

@@ -306,6 +306,67 @@ ProcessEnd wait_for_child(std::int64_t child);
 // Ends this process the way the child ended: the same exit status, or the same signal.
 [[noreturn]] void end_like(const ProcessEnd& end);
 
+// --- worker processes -------------------------------------------------------------------
+// The report host runs the cases in worker processes and hears from each through a pipe.
+
+// One end of a pipe (a descriptor on POSIX, a HANDLE on Windows).
+using Handle = std::intptr_t;
+inline constexpr Handle no_handle = -1;
+
+// The ends of the two pipes between the report host and one worker, as one side holds them.
+struct WorkerPipes {
+    Handle read = no_handle;
+    Handle write = no_handle;
+};
+
+struct StartedWorker {
+    std::int64_t process = -1;
+    WorkerPipes host_side;
+};
+
+// Starts a worker process that runs worker_main with its side of the pipes; worker_main never
+// returns. POSIX: a fork of this process, which holds no report file open for the worker to
+// remove. Windows: the executable started again with inherited handles and a variable naming
+// the role (not yet: an error there). The worker ends when this process does.
+std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes));
+// The stack size limit of a process's main thread (POSIX RLIMIT_STACK; 8 MiB when unlimited),
+// which a worker's case threads get at least; 0 where there is none to follow.
+std::size_t main_thread_stack_limit();
+// Whether start_worker_process can start one here.
+bool worker_processes_supported();
+
+// Reads what is there, at most buffer.size() bytes, waiting for some; 0 at the end of the
+// stream (every writer gone).
+std::expected<std::size_t, IoError> read_handle(Handle handle, std::span<char> buffer);
+// Writes every byte. Safe in a crash reporter: no allocation, no lock. False when it failed.
+bool write_handle(Handle handle, std::string_view bytes);
+void close_handle(Handle handle);
+
+// Waits until one of the handles can be read (or has reached its end): that one's index.
+std::size_t wait_for_readable(std::span<const Handle> handles);
+
+// From now on the termination requests that are not ignored (interrupt, termination, hang-up,
+// quit) are noted, not obeyed: each one puts its signal number, one byte, on the returned
+// handle, for the report host's loop to act on. A second one ends the process at once by its
+// signal, after ending the watched worker and removing the temporary report files. Workers
+// started later get the dispositions this process had before.
+std::expected<Handle, std::string> watch_termination_requests();
+// The worker that a second termination request ends too (below 0: none).
+void set_watched_worker(std::int64_t process);
+
+// Waits for a worker process to end.
+ProcessEnd wait_for_process(std::int64_t process);
+// Ends a worker process at once.
+void kill_process(std::int64_t process);
+// The calling process's id: a process that a case starts by forking has another one.
+std::int64_t current_process_id();
+// Parks the calling thread for good: another thread is ending the process. Safe in a crash
+// reporter.
+[[noreturn]] void wait_forever();
+// A description of the signal (POSIX) that ended a process, as a crash report names it, for
+// example "segmentation fault (SIGSEGV)".
+std::string signal_description(int signal_number);
+
 // What a new run of the own executable left: how it ended, what it wrote to standard error,
 // and what it wrote to the channel named in its environment (see write_child_channel).
 struct ChildRun {

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <random>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -530,14 +531,15 @@ std::pair<std::uint64_t, std::uint64_t> identity_of(const struct stat& status) {
 
 constinit detail::PartialFileSlots<char> partial_paths;
 
-struct sigaction previous_actions[2];
-constexpr int cleanup_signals[2] = {SIGINT, SIGTERM};
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int cleanup_signal_count = 4;
+struct sigaction previous_actions[cleanup_signal_count];
 
 void on_termination_signal(int signal_number) {
     detail::remove_partial_files();
     // The signal stays blocked until this handler returns; then it takes its earlier course
     // (by default: the process ends by it).
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < cleanup_signal_count; ++i) {
         if (cleanup_signals[i] == signal_number) {
             ::sigaction(signal_number, &previous_actions[i], nullptr);
         }
@@ -554,7 +556,7 @@ void install_partial_file_cleanup() {
     std::call_once(once, [] {
         std::atexit(remove_partial_files_at_exit);
         std::at_quick_exit(remove_partial_files_at_exit);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < cleanup_signal_count; ++i) {
             struct sigaction action {};
             action.sa_handler = on_termination_signal;
             ::sigemptyset(&action.sa_mask);
@@ -602,6 +604,12 @@ namespace detail {
 
 void remove_partial_files() noexcept {
     partial_paths.remove_all([](const char* path) { ::unlink(path); });
+}
+
+void forget_partial_files() noexcept {
+    for (auto& slot : partial_paths) {
+        slot.store(nullptr); // the host's copy of the path stays the host's to free
+    }
 }
 
 } // namespace detail
@@ -687,13 +695,29 @@ std::expected<ReplacingFile, IoError> ReplacingFile::create(const std::string& p
     } else if (errno != ENOENT) {
         return std::unexpected(io_error_from_errno(errno));
     }
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary = parent_of(final_path) + "/." + base_of(final_path) + "." +
-                                  std::to_string(::getpid()) + "." +
-                                  std::to_string(counter.fetch_add(1)) + ".partial";
+    // A random part, not the process id alone, that another process (one in another PID
+    // namespace, one killed before it could remove its file) cannot have taken: the name is
+    // taken with exclusive creation, and another is tried when it exists. The final name is cut
+    // so that the temporary one stays within the system's limit on a name.
+    constexpr std::size_t kept_name_bytes = 200;
+    const std::string base = base_of(final_path).substr(0, kept_name_bytes);
+    static std::random_device entropy;
+    std::expected<int, IoError> fd = std::unexpected(IoError{});
+    std::string temporary;
     struct stat status {};
-    auto fd = open_for_writing(temporary, O_CREAT | O_EXCL | O_NOFOLLOW, false, status);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::uint64_t random = (std::uint64_t{entropy()} << 32) ^ entropy();
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random));
+        temporary = parent_of(final_path) + "/." + base + "." + suffix + ".partial";
+        fd = open_for_writing(temporary, O_CREAT | O_EXCL | O_NOFOLLOW, false, status);
+        if (fd || errno != EEXIST) {
+            break;
+        }
+    }
     if (!fd) {
+        fd.error().message =
+            "cannot create the temporary file `" + temporary + "`: " + fd.error().message;
         return std::unexpected(std::move(fd.error()));
     }
     OutputFile file(*fd);

@@ -2,8 +2,8 @@
 
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/capture.hpp"
-#include "test_runner/run/crash_journal.hpp"
 #include "test_runner/run/thread_identity.hpp"
+#include "test_runner/run/worker_channel.hpp"
 
 #include <array>
 #include <atomic>
@@ -135,8 +135,27 @@ SlotView calling_threads_case() {
 // Set on a thread whose crash report is out already (a terminate handler's, before it aborts).
 thread_local bool reported_here = false;
 
+// The last words of a worker are sent once: an abort that follows a terminate handler's report
+// adds nothing.
+constinit std::atomic<bool> last_words_sent{false};
+
+void send_crash_text(std::string_view text) {
+    channel::worker_sender()->send_last(channel::Kind::CrashText, {text});
+}
+
+// The case's capture, read without its lock (see write_crash_report).
+std::string_view case_output() {
+    if (const CaptureBuffer* capture = current_capture_target().get()) {
+        return capture->unlocked_view();
+    }
+    return {};
+}
+
 void report_to_stderr(std::string_view fault) {
-    (void)record_case_end(journal::EntryKind::Crashed, fault, std::nullopt);
+    if (channel::worker_sender() != nullptr) {
+        (void)send_crash(fault);
+        return;
+    }
     if (!reported_here) {
         // The report starts a line of its own even after text that left one open (the log-file
         // warning), so that a search for lines that begin "error: test" finds it.
@@ -186,26 +205,42 @@ std::optional<std::string_view> running_case_name() {
     return std::nullopt;
 }
 
-bool record_case_end(journal::EntryKind kind, std::string_view what, std::optional<int> code) {
-    journal::Journal* const journal = journal::active();
-    if (journal == nullptr) {
+bool send_crash(std::string_view fault) {
+    channel::Sender* const sender = channel::worker_sender();
+    if (sender == nullptr || last_words_sent.load()) {
         return false;
     }
+    if (!sender->end()) {
+        platform::wait_forever();
+    }
+    last_words_sent.store(true);
     const SlotView crashed = calling_threads_case();
-    if (crashed.owner == nullptr || !journal->end()) {
+    if (!reported_here) {
+        write_crash_report(fault, &send_crash_text);
+    }
+    if (crashed.owner != nullptr) {
+        const channel::NumberBytes ran(platform::monotonic_nanoseconds() - crashed.started);
+        sender->send_last(channel::Kind::CaseCrashed,
+                          {crashed.name, fault, ran.view(), case_output()});
+    }
+    return true;
+}
+
+bool send_exit(std::string_view how, std::optional<int> status) {
+    channel::Sender* const sender = channel::worker_sender();
+    const SlotView ending = calling_threads_case();
+    if (sender == nullptr || ending.owner == nullptr || last_words_sent.load()) {
         return false;
     }
-    journal::EntryView entry;
-    entry.kind = kind;
-    entry.name = crashed.name;
-    entry.message = what;
-    entry.code = code;
-    entry.at = platform::monotonic_nanoseconds();
-    entry.exec_nanoseconds = entry.at - crashed.started;
-    if (const CaptureBuffer* capture = current_capture_target().get()) {
-        entry.output = capture->unlocked_view();
+    if (!sender->end()) {
+        platform::wait_forever();
     }
-    journal->append(entry);
+    last_words_sent.store(true);
+    const channel::NumberBytes ran(platform::monotonic_nanoseconds() - ending.started);
+    const channel::NumberBytes code(static_cast<std::int64_t>(status.value_or(0)));
+    sender->send_last(
+        channel::Kind::CaseExited,
+        {ending.name, how, status ? code.view() : std::string_view(), ran.view(), case_output()});
     return true;
 }
 

@@ -3,8 +3,6 @@
 // What the process tells before a fault ends it: which case crashed and how, what that case had
 // printed, and which other cases were still running.
 
-#include "test_runner/run/crash_journal.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -33,10 +31,15 @@ void write_crash_report(std::string_view fault, void (*write)(std::string_view))
 // The name of the case that the calling thread belongs to, while it runs.
 std::optional<std::string_view> running_case_name();
 
-// Records in the journal of a supervised child that the calling thread's case ends the process:
-// by the fault or exit named by what. False, and nothing recorded, outside a case, without a
-// journal, or when the journal has already ended. Safe in a crash reporter.
-bool record_case_end(journal::EntryKind kind, std::string_view what, std::optional<int> code);
+// In a worker process, sends the report host the process's last words: the crash report of the
+// calling thread and, when it belongs to a case, that case's end by the fault. Another thread
+// that has taken the last words already is waited for (it ends the process). False outside a
+// worker, or when the calling thread has sent them before. Safe in a crash reporter.
+bool send_crash(std::string_view fault);
+
+// The same for a case that ends its worker by exit or quick_exit (how), with the status when
+// known. False, and nothing sent, outside a case or outside a worker.
+bool send_exit(std::string_view how, std::optional<int> status);
 
 // Writes the crash report of the calling thread to standard error, unless it has written one;
 // the fault that ends the process next on this thread writes none.

@@ -14,9 +14,9 @@
 #include "test_runner/run/engine_files.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/registration.hpp"
+#include "test_runner/run/report_host.hpp"
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/run_policy.hpp"
-#include "test_runner/run/run_recovery.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/supervisor.hpp"
 #include "test_runner/run/thread_identity.hpp"
@@ -39,13 +39,11 @@ constexpr int failure_status = 101;
 
 // A stop of the runner's own thread ends the process like a panic on it would.
 [[noreturn]] void stop_runner(std::string_view message, const PanicLocation& where) {
-    runner_ends_process();
     write_failure_report(message, where);
     platform::exit_process(failure_status);
 }
 
 [[noreturn]] void usage_error(std::string_view message) {
-    runner_ends_process();
     (void)platform::write_stderr("error: " + std::string(message) + "\n");
     platform::exit_process(failure_status);
 }
@@ -120,28 +118,54 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     if (auto bad = crash_mode_error(environment)) {
         usage_error(*bad);
     }
-    // From here on, with recovery, this runs in a child of the process that started.
-    std::optional<RecoveryState> recovery;
-    if (recovery_requested(environment)) {
-        recovery = supervise_run();
+    // Settings are read before the worker starts; their errors are told once the report
+    // files are open, as the run's other errors are.
+    const auto policy = read_run_policy(environment);
+    auto workers = worker_count(options);
+    if (policy && workers && policy->parallel == Parallelism::None) {
+        *workers = 1; // fully serial: as with one thread
+    }
+    const auto stack_size = worker_stack_size();
+    RunSettings settings;
+    if (policy && workers && stack_size) {
+        settings.worker_count = *workers;
+        settings.stack_size = *stack_size;
+        settings.shard = engine->shard;
+        settings.parallel = policy->parallel;
+        settings.reuse_threads = policy->reuse_threads;
     }
     install_exit_hooks();
+    // With recovery this process only reports: the cases run in a worker process, started
+    // before any report file is open.
+    std::optional<ReportHost> host;
+    if (policy && workers && stack_size && recovery_requested(environment) &&
+        platform::worker_processes_supported()) {
+        auto started = ReportHost::start(options, registry, settings);
+        if (started) {
+            host.emplace(std::move(*started));
+        } else {
+            // Said once, so that a run without its protection never passes for one with it.
+            (void)platform::write_stderr(
+                settings.parallel == Parallelism::Processes
+                    ? "warning: no worker process could start, the tests run on threads of this "
+                      "process and a crash ends the run: " +
+                          started.error() + "\n"
+                    : "warning: crash recovery is off: " + started.error() + "\n");
+        }
+    }
+    if (!host && settings.parallel == Parallelism::Processes) {
+        settings.parallel = Parallelism::Suites; // the nearest the threads of one process come
+    }
     auto files = EngineFiles::open(*engine, options.logfile);
     if (!files) {
         usage_error(files.error());
     }
-    const auto policy = read_run_policy(environment);
     if (!policy) {
         usage_error(policy.error());
     }
-    auto workers = worker_count(options);
     if (!workers) {
         stop_runner(workers.error().message, workers.error().where);
     }
-    if (policy->parallel == Parallelism::None) {
-        *workers = 1; // fully serial: as with one thread
-    }
-    const auto stack_size = worker_stack_size();
     if (!stack_size) {
         usage_error(stack_size.error());
     }
@@ -151,47 +175,25 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         colour && (options.format == ReportFormat::Pretty || options.format == ReportFormat::Terse);
     const std::unique_ptr<TerminalOutput> out =
         may_colour ? terminal::make_terminal_output() : terminal::make_plain_output();
-    // A child that continues a run replays what was shown, silently.
-    std::optional<MutableOutput> console;
-    if (recovery && (!recovery->history.empty() || !recovery->pending.empty())) {
-        console.emplace(*out);
-    }
-    std::unique_ptr<Reporter> reporter = files->wrap(
-        console_reporter(options, console ? *console : *out, colour, *workers > 1), program);
-
-    RunSettings settings;
-    settings.worker_count = *workers;
-    settings.stack_size = *stack_size;
-    settings.shard = engine->shard;
-    std::optional<RunRecovery> run_recovery;
-    if (recovery) {
-        auto journaling = std::make_unique<JournalingReporter>(
-            std::move(reporter), *recovery->journal, RunRecovery::announced(*recovery));
-        run_recovery.emplace(*recovery, console ? &*console : nullptr, *journaling);
-        reporter = std::move(journaling);
-        settings.recovery = &*run_recovery;
-    }
-    settings.parallel = policy->parallel;
-    settings.reuse_threads = policy->reuse_threads;
+    std::unique_ptr<Reporter> reporter =
+        files->wrap(console_reporter(options, *out, colour, *workers > 1), program);
     std::expected<bool, RunError> result;
     {
-        // A panic that cannot unwind still shows what its case printed.
+        // A panic that cannot unwind still shows what its case printed (a worker has its own).
         std::optional<TerminateHandlerScope> terminate_handler;
-        if (!options.no_capture) {
+        if (!options.no_capture && !host) {
             terminate_handler.emplace();
         }
-        result = run_all(options, registry, *reporter, settings);
+        result = host ? host->run(*reporter) : run_all(options, registry, *reporter, settings);
     }
     if (!result) {
         if (const auto* stop = std::get_if<RunnerStop>(&result.error())) {
             stop_runner(stop->message, stop->where);
         }
-        runner_ends_process();
         (void)platform::write_stderr("error: io error when running tests: " +
                                      std::get<IoError>(result.error()).message + "\n");
         platform::exit_process(failure_status);
     }
-    runner_ends_process();
     if (auto finished = files->finish(); !finished) {
         usage_error(finished.error());
     }

@@ -4,6 +4,7 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/crash_report.hpp"
 #include "test_runner/run/thread_identity.hpp"
+#include "test_runner/run/worker_channel.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -19,15 +20,9 @@ std::atomic<bool> note_written{false};
 void (*previous_terminate_handler)() = nullptr;
 
 [[noreturn]] void terminate_with_captured_output() {
-    // Under a crash supervisor the case's output goes into its result, not onto the report.
-    // (A recovered run's report never carries output of its own, even when another crash has
-    // ended the journal first: the case runs again.)
-    const bool recorded = record_case_end(journal::EntryKind::Crashed,
-                                          "uncaught exception (std::terminate)", std::nullopt);
-    if (recorded || journal::active() != nullptr) {
-        if (recorded) {
-            write_crash_report_once("uncaught exception (std::terminate)");
-        }
+    // In a worker process the case's output goes into its result, sent to the report host with
+    // the crash report, not onto the report.
+    if (send_crash("uncaught exception (std::terminate)") || channel::worker_sender() != nullptr) {
         if (previous_terminate_handler != nullptr) {
             previous_terminate_handler();
         }

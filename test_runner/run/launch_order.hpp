@@ -14,7 +14,9 @@ namespace test_runner {
 // Which cases may run at the same time. All: any two. Suites: never two cases of one suite
 // (the GoogleTest front end's default: suites written for a serial runner share paths and
 // state between their cases). None: one case at a time.
-enum class Parallelism : std::uint8_t { All, Suites, None };
+// Processes: worker processes, each running one case at a time, a suite's cases together and
+// in order; where no worker process can run, as Suites.
+enum class Parallelism : std::uint8_t { All, Suites, None, Processes };
 
 // Picks the next waiting case that may start beside the running ones. Cases wait in lanes:
 // the cases of one lane start in their order and one at a time. Every case is a lane of its

@@ -5,7 +5,6 @@
 #include "test_runner/run/launch_order.hpp"
 #include "test_runner/run/results_channel.hpp"
 #include "test_runner/run/run_end.hpp"
-#include "test_runner/run/run_recovery.hpp"
 #include "test_runner/run/selection.hpp"
 #include "test_runner/run/sharding.hpp"
 
@@ -239,6 +238,14 @@ private:
     std::expected<bool, RunError> finish(CaseResult result, bool worker_panicked) {
         apply_after_join_rule(worker_panicked, result.outcome);
         const bool stop = triggers_fail_fast(options_, result.outcome);
+        if (settings_.forward_results) {
+            if (auto reported = reporter_.case_finished(result.descriptor, result.outcome,
+                                                        result.exec_time, result.output, summary_);
+                !reported) {
+                return std::unexpected(reported.error());
+            }
+            return stop;
+        }
         if (auto recorded = record_result(summary_, reporter_, std::move(result)); !recorded) {
             return std::unexpected(recorded.error());
         }
@@ -296,9 +303,36 @@ IoResult record_result(RunSummary& summary, Reporter& reporter, CaseResult resul
     return {};
 }
 
-std::expected<bool, RunError> run_all(const RunOptions& options, Registry registry,
-                                      Reporter& reporter, const RunSettings& settings) {
-    RunSummary summary;
+std::vector<TestDescriptor> run_selection(const RunOptions& options, Registry registry,
+                                          const RunSettings& settings) {
+    std::vector<TestDescriptor> selected = select_cases(options, registry);
+    if (settings.shard) {
+        keep_shard(*settings.shard, selected);
+    }
+    return selected;
+}
+
+std::expected<RunPlan, RunError> plan_run(const RunOptions& options, Registry registry,
+                                          const RunSettings& settings) {
+    RunPlan plan;
+    plan.selection = run_selection(options, registry, settings);
+    plan.cases.reserve(plan.selection.size());
+    for (std::size_t i = 0; i < plan.selection.size(); ++i) {
+        plan.cases.push_back({i, plan.selection[i]});
+    }
+    plan.filtered_out = registry.size() - plan.cases.size();
+    const auto seed = choose_seed(options);
+    if (!seed) {
+        return std::unexpected(RunnerStop::here(seed.error()));
+    }
+    plan.seed = *seed;
+    if (*seed) {
+        shuffle_cases(**seed, plan.cases);
+    }
+    return plan;
+}
+
+IoResult open_summary(const RunOptions& options, RunSummary& summary) {
     if (options.logfile) {
         auto file = platform::OutputFile::create(*options.logfile);
         if (!file) {
@@ -308,82 +342,27 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         summary.log_file_path = *options.logfile;
     }
     summary.show_output = options.show_output;
-    RunRecovery* const recovery =
-        settings.recovery != nullptr && settings.recovery->resuming() ? settings.recovery : nullptr;
-    const Clock::time_point start = recovery != nullptr ? recovery->run_start() : Clock::now();
+    return {};
+}
 
-    std::vector<NumberedCase> cases;
+std::expected<void, RunError> run_cases(const RunOptions& options, std::vector<NumberedCase> cases,
+                                        Reporter& reporter, RunSummary& summary,
+                                        const RunSettings& settings, bool alone) {
+    // The run loop numbers what it runs from 0.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        cases[i].case_id = i;
+    }
+    Run run(options, reporter, summary, settings, !options.run_tests);
+    if (alone || settings.worker_count <= 1) {
+        return run.one_worker(cases);
+    }
+    const RaisedPriority priority;
+    return run.several_workers(cases);
+}
+
+IoResult record_run_end_failure(const RunEndFailure& failure, RunSummary& summary,
+                                Reporter& reporter) {
     {
-        std::vector<TestDescriptor> selected = select_cases(options, registry);
-        if (settings.shard) {
-            keep_shard(*settings.shard, selected);
-        }
-        cases.reserve(selected.size());
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            cases.push_back({i, selected[i]});
-        }
-    }
-    summary.filtered_out = registry.size() - cases.size();
-    const auto seed = recovery != nullptr ? decltype(choose_seed(options))(recovery->seed())
-                                          : choose_seed(options);
-    if (!seed) {
-        return std::unexpected(RunnerStop::here(seed.error()));
-    }
-    summary.total = cases.size();
-    // Most results are passes: their records are kept without moving them again as they grow.
-    summary.successes.reserve(cases.size());
-    if (*seed) {
-        shuffle_cases(**seed, cases);
-    }
-    if (recovery != nullptr) {
-        // What earlier children reported stands; the cases they crashed in fail now.
-        if (auto replayed = recovery->replay(summary, cases, options.timing.has_value());
-            !replayed) {
-            return std::unexpected(replayed.error());
-        }
-        recovery->drop_reported(cases);
-        if (options.fail_fast && summary.failed > 0) {
-            cases.clear();
-        }
-    } else if (auto started = reporter.run_started(summary.total, *seed); !started) {
-        return std::unexpected(started.error());
-    }
-    const bool force_ignore = !options.run_tests;
-
-    Run run(options, reporter, summary, settings, force_ignore);
-    std::expected<void, RunError> ran;
-    if (recovery != nullptr) {
-        // One of these ended the process without a trace: alone, the next one to do so is known.
-        std::vector<NumberedCase> suspects = recovery->take_suspects(cases);
-        // The run loop numbers what it runs from 0: what earlier children ran is gone.
-        for (std::size_t i = 0; i < suspects.size(); ++i) {
-            suspects[i].case_id = i;
-        }
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            cases[i].case_id = i;
-        }
-        ran = run.one_worker(suspects);
-        if (!ran) {
-            return std::unexpected(ran.error());
-        }
-        if (options.fail_fast && summary.failed > 0) {
-            cases.clear();
-        }
-    }
-    if (settings.worker_count <= 1) {
-        ran = run.one_worker(cases);
-    } else {
-        const RaisedPriority priority;
-        ran = run.several_workers(cases);
-    }
-    if (!ran) {
-        return std::unexpected(ran.error());
-    }
-    // A fail-fast stop may leave cases running: the run-end hooks would race with them.
-    const std::vector<RunEndFailure> late_failures =
-        options.fail_fast && summary.failed > 0 ? std::vector<RunEndFailure>{} : run_end_hooks();
-    // Views into late_failures' names, which outlive the run's last report.
-    for (const RunEndFailure& failure : late_failures) {
         CaseResult result;
         result.descriptor.name = failure.name;
         result.descriptor.case_kind = CaseKind::Unit; // the JUnit class is the suite's name
@@ -391,9 +370,42 @@ std::expected<bool, RunError> run_all(const RunOptions& options, Registry regist
         result.output = failure.output;
         ++summary.total;
         if (auto started = reporter.case_started(result.descriptor); !started) {
-            return std::unexpected(started.error());
+            return started;
         }
         if (auto recorded = record_result(summary, reporter, std::move(result)); !recorded) {
+            return recorded;
+        }
+    }
+    return {};
+}
+
+std::expected<bool, RunError> run_all(const RunOptions& options, Registry registry,
+                                      Reporter& reporter, const RunSettings& settings) {
+    RunSummary summary;
+    if (auto opened = open_summary(options, summary); !opened) {
+        return std::unexpected(opened.error());
+    }
+    const Clock::time_point start = Clock::now();
+    auto plan = plan_run(options, registry, settings);
+    if (!plan) {
+        return std::unexpected(plan.error());
+    }
+    summary.filtered_out = plan->filtered_out;
+    summary.total = plan->cases.size();
+    // Most results are passes: their records are kept without moving them again as they grow.
+    summary.successes.reserve(plan->cases.size());
+    if (auto started = reporter.run_started(summary.total, plan->seed); !started) {
+        return std::unexpected(started.error());
+    }
+    if (auto ran = run_cases(options, std::move(plan->cases), reporter, summary, settings, false);
+        !ran) {
+        return std::unexpected(ran.error());
+    }
+    // A fail-fast stop may leave cases running: the run-end hooks would race with them.
+    const std::vector<RunEndFailure> late_failures =
+        options.fail_fast && summary.failed > 0 ? std::vector<RunEndFailure>{} : run_end_hooks();
+    for (const RunEndFailure& failure : late_failures) {
+        if (auto recorded = record_run_end_failure(failure, summary, reporter); !recorded) {
             return std::unexpected(recorded.error());
         }
     }

@@ -36,6 +36,9 @@ std::optional<Parallelism> parse_parallelism(std::string_view text) {
     if (text == "none") {
         return Parallelism::None;
     }
+    if (text == "processes") {
+        return Parallelism::Processes;
+    }
     return std::nullopt;
 }
 
@@ -44,7 +47,8 @@ std::expected<RunPolicy, std::string> read_run_policy(const options::EnvLookup& 
     if (const auto value = env(parallel_variable)) {
         const auto parallel = parse_parallelism(*value);
         if (!parallel) {
-            return std::unexpected(bad_value(parallel_variable, *value, "all, suites or none"));
+            return std::unexpected(
+                bad_value(parallel_variable, *value, "processes, all, suites or none"));
         }
         policy.parallel = *parallel;
     }

@@ -26,12 +26,12 @@ struct RunPolicy {
 // over the variables. Unset, native suites get the defaults above.
 void set_suite_run_policy(RunPolicy policy, std::optional<Parallelism> from_command_line = {});
 
-// "all", "suites" or "none".
+// "processes", "all", "suites" or "none".
 std::optional<Parallelism> parse_parallelism(std::string_view text);
 
 // The run's policy: the suite's, with the variables applied over it (TEST_RUNNER_PARALLEL:
-// all, suites or none; TEST_RUNNER_REUSE_THREADS: 1 or 0), then the command line's choice. A
-// value outside those is an error naming the variable and the value.
+// processes, all, suites or none; TEST_RUNNER_REUSE_THREADS: 1 or 0), then the command line's
+// choice. A value outside those is an error naming the variable and the value.
 std::expected<RunPolicy, std::string> read_run_policy(const options::EnvLookup& env);
 
 } // namespace test_runner

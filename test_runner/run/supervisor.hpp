@@ -1,16 +1,13 @@
 #pragma once
 
-// Crash recovery: the process that starts a run becomes the supervisor of a child, a copy of
-// itself made before any case runs, which runs the cases. When that child dies inside a case
-// (a fault, or an exit before the run finished), the supervisor makes a new copy that carries
-// on from the journal: the crashed case fails, every other case is reported once.
+// What a crash does to the run: with recovery (the default where worker processes can be
+// started) the cases run in a worker process of the report host, and a case that crashes or
+// ends the process fails alone; without it the crash ends the run.
 
 #include "test_runner/options/environment.hpp"
-#include "test_runner/run/run_recovery.hpp"
 
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace test_runner {
 
@@ -20,16 +17,14 @@ std::optional<std::string> crash_mode_error(const options::EnvLookup& environmen
 // True when the variable asks for recovery (the default).
 bool recovery_requested(const options::EnvLookup& environment);
 
-// Returns in each child that runs the cases; the calling process itself only supervises and
-// ends as the run does. Returns nothing at once when no child can be made (the process already
-// has threads, or the system cannot copy a process): the run goes on here, as without recovery.
-std::optional<RecoveryState> supervise_run();
-
-// Tells the supervisor that the runner itself ends its process here, whatever the status.
-void runner_ends_process();
-
-// Makes a case that ends the process with exit or quick_exit known: under a supervisor it is
-// recorded as the case's end; without one the run ends with status 101 and a line naming it.
+// Makes a case that ends the process with exit or quick_exit known: in a worker process it is
+// sent to the report host as the case's end; without one the run ends with status 101 and a line
+// naming it. A process that a case forks is left to end as it likes.
 void install_exit_hooks();
+
+// Registers the exit hook again, in a worker before each case: exit runs the newest
+// registrations first, so statics first used by earlier cases (whose destructors are registered
+// then) are not destroyed under cases still running before the hook ends the process.
+void renew_exit_hooks();
 
 } // namespace test_runner

@@ -492,7 +492,8 @@ TEST(GtestFront, JunitClassIsTheSuiteAndTheNameTheRest) {
 
 TEST(GtestFront, SuiteAndEnvironmentSetUpsRunOnceBeforeTheirCasesUnderParallelRuns) {
     const auto run =
-        e2e::run_suite(suite, {"--gtest_filter=Shared.*:Environment.*", "--test-threads", "9"});
+        e2e::run_suite(suite, {"--gtest_filter=Shared.*:Environment.*", "--test-threads", "9"},
+                       {{"TEST_RUNNER_PARALLEL", "suites"}});
     EXPECT_NE(run.out.find("test result: ok. 9 passed; 0 failed"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "Shared suite set up 1 time(s)\nenvironment torn down\n");
     EXPECT_EQ(run.status, 0);

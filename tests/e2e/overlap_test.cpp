@@ -86,9 +86,9 @@ TEST(Overlap, BadValuesStopBeforeTheRun) {
     };
     const std::vector<Case> cases = {
         {{{"TEST_RUNNER_PARALLEL", "some"}},
-         "error: TEST_RUNNER_PARALLEL is `some`, should be all, suites or none\n"},
+         "error: TEST_RUNNER_PARALLEL is `some`, should be processes, all, suites or none\n"},
         {{{"TEST_RUNNER_PARALLEL", "Suites"}},
-         "error: TEST_RUNNER_PARALLEL is `Suites`, should be all, suites or none\n"},
+         "error: TEST_RUNNER_PARALLEL is `Suites`, should be processes, all, suites or none\n"},
         {{{"TEST_RUNNER_REUSE_THREADS", "yes"}},
          "error: TEST_RUNNER_REUSE_THREADS is `yes`, should be 0 or 1\n"},
     };
@@ -104,11 +104,29 @@ TEST(Overlap, BadValuesStopBeforeTheRun) {
     EXPECT_EQ(flag.status, 101);
 }
 
-TEST(Overlap, GoogleTestSuitesAreKeptApartByDefault) {
-    // Left and Right each wait for the other: they pass only when two suites overlap.
-    const auto run = e2e::run_suite(gtest_suite, {"--test-threads", "8"});
+TEST(Overlap, GoogleTestSuitesAreKeptApartOnThreads) {
+    // Left and Right each wait for the other: they pass only when two suites overlap in one
+    // process.
+    const auto run =
+        e2e::run_suite(gtest_suite, {"--test-threads", "8"}, {{"TEST_RUNNER_PARALLEL", "suites"}});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("test result: ok. 11 passed; 0 failed;"), std::string::npos) << run.out;
+}
+
+// By default the suites run in worker processes: a case sees no case of its own suite nor any
+// other beside it in its process, so Left and Right never meet there.
+TEST(Overlap, GoogleTestSuitesRunInWorkerProcessesByDefault) {
+    // Two suites, two workers: each waits for the other in vain.
+    const auto run =
+        e2e::run_suite(gtest_suite, {"--test-threads", "8", "--gtest_filter=Left.*:Right.*"});
+    EXPECT_EQ(run.status, 101) << run.out;
+    EXPECT_NE(run.out.find("test result: FAILED. 0 passed; 2 failed;"), std::string::npos)
+        << run.out;
+    const auto rest =
+        e2e::run_suite(gtest_suite, {"--test-threads", "8", "--gtest_filter=-Left.*:Right.*"},
+                       {{"TEST_RUNNER_PARALLEL", "processes"}});
+    EXPECT_EQ(rest.status, 0) << rest.out;
+    EXPECT_NE(rest.out.find("test result: ok. 9 passed; 0 failed;"), std::string::npos) << rest.out;
 }
 
 TEST(Overlap, GoogleTestCasesOfOneSuiteOverlapWhenAllAreAllowed) {

@@ -1,0 +1,615 @@
+#include "test_runner/run/report_host.hpp"
+
+#include "test_runner/run/case_worker.hpp"
+#include "test_runner/run/worker_channel.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <unordered_map>
+
+namespace test_runner {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int failure_status = 101;
+constexpr std::string_view backtrace_note =
+    "note: run with `TEST_RUNNER_BACKTRACE=1` environment variable";
+
+// How a worker's last words say it ended: by a fault in a case, or by the case's exit.
+struct LastWords {
+    std::size_t position = 0;
+    bool exited = false;
+    std::string what; // the fault, or exit / quick_exit
+    std::optional<int> status;
+    std::int64_t ran_nanoseconds = 0;
+    std::string output;
+};
+
+std::string exit_text(std::string_view how, int code) {
+    return "ended the process with " + std::string(how) + "(" + std::to_string(code) +
+           ") before the run finished";
+}
+
+std::string crash_output(std::string output, std::string_view text) {
+    if (!output.empty() && output.back() != '\n') {
+        output += '\n';
+    }
+    output += "test crashed: ";
+    output += text;
+    output += '\n';
+    return output;
+}
+
+std::string process_end_text(const platform::ProcessEnd& end) {
+    return end.signalled ? platform::signal_description(end.code)
+                         : "status " + std::to_string(end.code);
+}
+
+// How the run's cases are spread over workers.
+struct Spread {
+    // Worker processes each running one case at a time, a suite after another (else: one
+    // worker running every case with the run's threads).
+    bool processes = false;
+    std::size_t workers = 1;
+};
+
+// The cases in suites, in the order of each suite's first case; a case of no suite is one
+// of its own. A suite whose cases must not overlap others runs with nothing beside it.
+std::deque<std::vector<std::size_t>> suites_of(const std::vector<NumberedCase>& cases) {
+    std::deque<std::vector<std::size_t>> suites;
+    std::unordered_map<std::string_view, std::size_t> index;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string_view suite = cases[i].descriptor.suite;
+        if (suite.empty()) {
+            suites.push_back({i});
+            continue;
+        }
+        const auto [found, added] = index.emplace(suite, suites.size());
+        if (added) {
+            suites.emplace_back();
+        }
+        suites[found->second].push_back(i);
+    }
+    return suites;
+}
+
+} // namespace
+
+struct ReportHost::State {
+    const RunOptions& options;
+    RunSettings settings;
+    std::expected<RunPlan, RunError> plan;
+    Spread spread;
+    std::vector<platform::StartedWorker> first;
+};
+
+ReportHost::ReportHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ReportHost::ReportHost(ReportHost&&) noexcept = default;
+ReportHost::~ReportHost() = default;
+
+std::expected<ReportHost, std::string>
+ReportHost::start(const RunOptions& options, Registry registry, const RunSettings& settings) {
+    auto state = std::make_unique<State>(
+        State{options, settings, plan_run(options, registry, settings), Spread{}, {}});
+    if (!state->plan) {
+        return ReportHost(std::move(state));
+    }
+    RunSettings worker_settings = settings;
+    Spread& spread = state->spread;
+    spread.processes = settings.parallel == Parallelism::Processes;
+    if (spread.processes) {
+        // One case at a time per worker, on a stack as large as a main thread's.
+        worker_settings.worker_count = 1;
+        worker_settings.stack_size =
+            std::max(settings.stack_size, platform::main_thread_stack_limit());
+        const std::size_t suites = suites_of(state->plan->cases).size();
+        spread.workers = std::max<std::size_t>(
+            1, std::min<std::size_t>(suites, static_cast<std::size_t>(settings.worker_count)));
+    }
+    set_worker_setup(WorkerSetup{&options, registry, worker_settings, &state->plan->selection});
+    for (std::size_t i = 0; i < spread.workers; ++i) {
+        auto worker = platform::start_worker_process(&run_case_worker);
+        if (!worker) {
+            if (i == 0) {
+                return std::unexpected(worker.error());
+            }
+            // Fewer workers run the same cases, only later.
+            (void)platform::write_stderr(
+                "warning: " + std::to_string(i) + " of " + std::to_string(spread.workers) +
+                " worker processes run the tests: " + worker.error() + "\n");
+            break;
+        }
+        state->first.push_back(*worker);
+    }
+    return ReportHost(std::move(state));
+}
+
+namespace {
+
+// One worker process as the host sees it.
+struct Slot {
+    platform::StartedWorker worker; // process below 0: none
+    std::unique_ptr<channel::Receiver> events;
+    std::vector<std::size_t> running; // positions, in the order they started
+    std::vector<std::size_t> batch;   // the positions of the Run command it works on
+    std::optional<LastWords> last_words;
+    bool done = false; // it has finished and ended
+};
+
+// One run through workers: what has been reported, what runs, what is left.
+class HostRun {
+public:
+    HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary,
+            platform::Handle requests, Spread spread)
+        : options_(options), plan_(plan), reporter_(reporter), summary_(summary),
+          requests_(requests), spread_(spread), finished_(plan.cases.size(), false),
+          announced_(plan.cases.size(), false), started_at_(plan.cases.size()) {
+        position_.reserve(plan.cases.size());
+        for (std::size_t i = 0; i < plan.cases.size(); ++i) {
+            position_.emplace(plan.cases[i].descriptor.name, i);
+        }
+        if (spread_.processes) {
+            queue_ = suites_of(plan.cases);
+        }
+    }
+
+    // Runs everything, starting with the workers given (started before any file was open).
+    std::expected<void, RunError> run(std::vector<platform::StartedWorker> first) {
+        slots_.resize(first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            begin(slots_[i], first[i]);
+            if (spread_.processes) {
+                if (!hand_out(slots_[i])) {
+                    finish(slots_[i]);
+                }
+            } else {
+                for (std::size_t position = 0; position < plan_.cases.size(); ++position) {
+                    slots_[i].batch.push_back(position);
+                }
+                assign(slots_[i]);
+            }
+        }
+        auto ran = loop();
+        for (Slot& slot : slots_) {
+            if (slot.worker.process >= 0) {
+                platform::kill_process(slot.worker.process);
+                end(slot);
+            }
+        }
+        return ran;
+    }
+
+    bool hooks_failed() const { return !late_.empty(); }
+    // The termination request that ended the run early, if one did.
+    std::optional<int> interrupted() const { return interrupted_; }
+    std::uint64_t unfinished() const {
+        return static_cast<std::uint64_t>(std::count(finished_.begin(), finished_.end(), false));
+    }
+
+private:
+    bool exclusive(const std::vector<std::size_t>& suite) const {
+        return std::any_of(suite.begin(), suite.end(), [&](std::size_t position) {
+            return plan_.cases[position].descriptor.overlap != Overlap::Any;
+        });
+    }
+
+    void begin(Slot& slot, const platform::StartedWorker& worker) {
+        slot.worker = worker;
+        slot.events = std::make_unique<channel::Receiver>(worker.host_side.read);
+        slot.running.clear();
+        slot.last_words.reset();
+        platform::set_watched_worker(worker.process);
+    }
+
+    platform::ProcessEnd end(Slot& slot) {
+        const platform::ProcessEnd ended = platform::wait_for_process(slot.worker.process);
+        platform::close_handle(slot.worker.host_side.read);
+        platform::close_handle(slot.worker.host_side.write);
+        slot.worker = platform::StartedWorker{};
+        slot.events.reset();
+        return ended;
+    }
+
+    // Gives an idle worker the next suite; false when none is left for it now.
+    bool hand_out(Slot& slot) {
+        if (queue_.empty() || exclusive_running_) {
+            return false;
+        }
+        if (exclusive(queue_.front())) {
+            const bool others_busy =
+                std::any_of(slots_.begin(), slots_.end(), [&](const Slot& other) {
+                    return &other != &slot && !other.batch.empty();
+                });
+            if (others_busy) {
+                return false;
+            }
+            exclusive_running_ = true;
+        }
+        slot.batch = std::move(queue_.front());
+        queue_.pop_front();
+        assign(slot);
+        return true;
+    }
+
+    void finish(Slot& slot) {
+        slot.batch.clear();
+        (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Finish, {});
+    }
+
+    // Sends the worker what is left of its batch: one at a time in processes; else the
+    // suspects one at a time first, then the rest with the run's threads.
+    void assign(Slot& slot) {
+        std::vector<std::uint64_t> alone;
+        std::vector<std::uint64_t> rest;
+        for (const std::size_t position : suspects_) {
+            alone.push_back(plan_.cases[position].case_id);
+        }
+        for (const std::size_t position : slot.batch) {
+            if (finished_[position] ||
+                std::find(suspects_.begin(), suspects_.end(), position) != suspects_.end()) {
+                continue;
+            }
+            (spread_.processes ? alone : rest).push_back(plan_.cases[position].case_id);
+        }
+        // A worker that dies early leaves this unread; its death tells the rest.
+        (void)channel::write_message(
+            slot.worker.host_side.write, channel::Kind::Run,
+            {note_written_ ? "1" : "", channel::ids_field(alone), channel::ids_field(rest)});
+    }
+
+    std::optional<std::size_t> position_of(std::string_view name) const {
+        const auto found = position_.find(name);
+        return found == position_.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    // Renders events as they come from any worker, until every worker has finished, or a
+    // termination request or a fail-fast stop ends the run.
+    std::expected<void, RunError> loop() {
+        for (;;) {
+            std::vector<platform::Handle> handles;
+            std::vector<Slot*> owners;
+            Slot* ready = nullptr;
+            for (Slot& slot : slots_) {
+                if (slot.worker.process < 0) {
+                    continue;
+                }
+                if (slot.events->buffered()) {
+                    ready = &slot;
+                    break;
+                }
+                handles.push_back(slot.worker.host_side.read);
+                owners.push_back(&slot);
+            }
+            if (ready == nullptr) {
+                if (handles.empty()) {
+                    return {};
+                }
+                if (requests_ != platform::no_handle) {
+                    handles.push_back(requests_);
+                }
+                const std::size_t index = platform::wait_for_readable(handles);
+                if (index >= owners.size()) {
+                    char number = 0;
+                    (void)platform::read_handle(requests_, std::span<char>(&number, 1));
+                    interrupted_ = number;
+                    return {};
+                }
+                ready = owners[index];
+            }
+            Slot& slot = *ready;
+            if (auto message = slot.events->next()) {
+                if (auto handled = handle(slot, *message); !handled) {
+                    return handled;
+                }
+            } else if (auto ended = worker_ended(slot); !ended) {
+                return ended;
+            }
+            if (stopped_) {
+                return {};
+            }
+        }
+    }
+
+    // The worker's channel has ended: it finished, or it died and a new one takes over.
+    std::expected<void, RunError> worker_ended(Slot& slot) {
+        const platform::ProcessEnd ended = end(slot);
+        if (slot.done) {
+            return {};
+        }
+        if (auto recorded = worker_died(slot, ended); !recorded || stopped_) {
+            return recorded;
+        }
+        auto started = platform::start_worker_process(&run_case_worker);
+        if (!started) {
+            (void)platform::write_stderr(
+                "error: cannot start a process to run the remaining tests after a crash: " +
+                started.error() + "\n");
+            platform::exit_process(failure_status);
+        }
+        begin(slot, *started);
+        const bool left = std::any_of(slot.batch.begin(), slot.batch.end(),
+                                      [&](std::size_t position) { return !finished_[position]; });
+        if (left || !suspects_.empty()) {
+            assign(slot);
+        } else {
+            // Its batch is done: on to the next one, or the end of the worker's run.
+            if (exclusive_running_) {
+                exclusive_running_ = false;
+            }
+            if (!spread_.processes || !hand_out(slot)) {
+                finish(slot);
+            }
+        }
+        return {};
+    }
+
+    std::expected<void, RunError> handle(Slot& slot, channel::Message& message) {
+        auto& fields = message.fields;
+        switch (message.kind) {
+        case channel::Kind::CaseStarted:
+            if (const auto position = position_of(fields.at(0))) {
+                started_at_[*position] = Clock::now();
+                slot.running.push_back(*position);
+                if (!announced_[*position]) {
+                    announced_[*position] = true;
+                    if (auto started = reporter_.case_started(plan_.cases[*position].descriptor);
+                        !started) {
+                        return std::unexpected(started.error());
+                    }
+                }
+            }
+            if (options_.no_capture) {
+                (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Shown, {});
+            }
+            return {};
+        case channel::Kind::CaseTimeout:
+            if (const auto position = position_of(fields.at(0))) {
+                if (auto reported = reporter_.case_timeout(plan_.cases[*position].descriptor);
+                    !reported) {
+                    return std::unexpected(reported.error());
+                }
+            }
+            return {};
+        case channel::Kind::CaseFinished:
+            return case_finished(slot, fields);
+        case channel::Kind::RunEndFailure: {
+            // Every worker runs the run-end work; a failure it shares with another is one.
+            const bool seen = std::any_of(late_.begin(), late_.end(), [&](const RunEndFailure& f) {
+                return f.name == fields.at(0);
+            });
+            if (seen) {
+                return {};
+            }
+            late_.push_back(RunEndFailure{fields.at(0), fields.at(1)});
+            // The record keeps a view of the name: the one in late_ lives as long as the run.
+            if (auto recorded = record_run_end_failure(late_.back(), summary_, reporter_);
+                !recorded) {
+                return std::unexpected(recorded.error());
+            }
+            return {};
+        }
+        case channel::Kind::CrashText:
+            (void)platform::write_stderr(fields.at(0));
+            return {};
+        case channel::Kind::CaseCrashed:
+        case channel::Kind::CaseExited:
+            if (const auto position = position_of(fields.at(0))) {
+                LastWords words;
+                words.position = *position;
+                words.exited = message.kind == channel::Kind::CaseExited;
+                words.what = fields.at(1);
+                const std::size_t rest = words.exited ? 3 : 2;
+                if (words.exited && fields.at(2).size() == 8) {
+                    words.status = static_cast<int>(channel::number_of(fields.at(2)));
+                }
+                words.ran_nanoseconds =
+                    static_cast<std::int64_t>(channel::number_of(fields.at(rest)));
+                words.output = std::move(fields.at(rest + 1));
+                slot.last_words = std::move(words);
+            }
+            return {};
+        case channel::Kind::RunnerStopped: {
+            static std::string file;
+            file = fields.at(1);
+            return std::unexpected(
+                RunnerStop{fields.at(0), PanicLocation{file, channel::number_of(fields.at(2)),
+                                                       channel::number_of(fields.at(3))}});
+        }
+        case channel::Kind::BatchDone:
+            if (exclusive_running_ && exclusive(slot.batch)) {
+                exclusive_running_ = false;
+            }
+            slot.batch.clear();
+            if (!spread_.processes || !hand_out(slot)) {
+                finish(slot);
+            }
+            // A suite that waited for the others to be idle may go now.
+            for (Slot& other : slots_) {
+                if (spread_.processes && other.worker.process >= 0 && !other.done &&
+                    other.batch.empty() && &other != &slot) {
+                    (void)hand_out(other);
+                }
+            }
+            return {};
+        case channel::Kind::Finished:
+            slot.done = true;
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    std::expected<void, RunError> case_finished(Slot& slot, std::vector<std::string>& fields) {
+        const auto position = position_of(fields.at(0));
+        if (!position || fields.size() != 7) {
+            return {};
+        }
+        CaseResult result;
+        result.case_id = plan_.cases[*position].case_id;
+        result.descriptor = plan_.cases[*position].descriptor;
+        if (const auto ignore = channel::optional_of(fields[4])) {
+            texts_.emplace_back(*ignore);
+            result.descriptor.ignore_message = texts_.back();
+        }
+        result.outcome.kind = static_cast<TestOutcome::Kind>(channel::number_of(fields[1]));
+        result.outcome.crashed = !fields[2].empty();
+        result.outcome.message = std::move(fields[3]);
+        if (const auto time = channel::optional_of(fields[5])) {
+            result.exec_time = Duration(static_cast<Duration::rep>(channel::number_of(*time)));
+        }
+        result.output = std::move(fields[6]);
+        return record(slot, *position, std::move(result));
+    }
+
+    std::expected<void, RunError> record(Slot& slot, std::size_t position, CaseResult result) {
+        if (!note_written_ && result.output.find(backtrace_note) != std::string::npos) {
+            note_written_ = true;
+        }
+        finished_[position] = true;
+        std::erase(slot.running, position);
+        std::erase(suspects_, position);
+        const bool stop = options_.fail_fast && result.outcome.is_failure();
+        if (auto recorded = record_result(summary_, reporter_, std::move(result)); !recorded) {
+            return std::unexpected(recorded.error());
+        }
+        stopped_ = stop;
+        return {};
+    }
+
+    // The worker has gone without finishing: fails the case that ended it, or has the cases that
+    // may have done it run alone next.
+    std::expected<void, RunError> worker_died(Slot& slot, const platform::ProcessEnd& end) {
+        std::optional<std::size_t> culprit;
+        std::string text;
+        std::string output;
+        std::optional<std::int64_t> ran;
+        std::vector<std::size_t>& running = slot.running;
+        if (slot.last_words && !finished_[slot.last_words->position]) {
+            LastWords& words = *slot.last_words;
+            culprit = words.position;
+            output = std::move(words.output);
+            ran = words.ran_nanoseconds;
+            if (words.exited) {
+                const int code = words.status.value_or(end.signalled ? 0 : end.code);
+                text = exit_text(words.what, code);
+                (void)platform::write_stderr("error: test '" +
+                                             std::string(plan_.cases[*culprit].descriptor.name) +
+                                             "' " + text + "\n");
+            } else {
+                text = words.what;
+            }
+        } else if (running.size() == 1) {
+            culprit = running.front();
+            const std::string name(plan_.cases[*culprit].descriptor.name);
+            if (end.signalled) {
+                text = platform::signal_description(end.code);
+                (void)platform::write_stderr("error: test '" + name + "' crashed: " + text + "\n");
+            } else {
+                text = exit_text("_exit", end.code);
+                (void)platform::write_stderr("error: test '" + name + "' " + text + "\n");
+            }
+        } else if (running.size() > 1) {
+            std::string names;
+            for (const std::size_t position : running) {
+                names += (names.empty() ? "'" : ", '") +
+                         std::string(plan_.cases[position].descriptor.name) + "'";
+            }
+            (void)platform::write_stderr(
+                "warning: the process running the tests ended (" + process_end_text(end) +
+                ") while " + std::to_string(running.size()) +
+                " tests ran, with no word of which one ended it; each of them runs again "
+                "alone: " +
+                names + "\n");
+            suspects_ = running;
+            std::sort(suspects_.begin(), suspects_.end());
+            running.clear();
+            return {};
+        } else {
+            // Not inside a case: nothing to attribute, and running again would end the same way.
+            if (!end.signalled && end.code == 0) {
+                (void)platform::write_stderr(
+                    "error: the process ended with status 0 before the run finished\n");
+                platform::exit_process(failure_status);
+            }
+            platform::end_like(end);
+        }
+        running.clear();
+        const NumberedCase& crashed = plan_.cases[*culprit];
+        std::optional<Duration> exec_time;
+        if (options_.timing) {
+            exec_time =
+                ran ? Duration(std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(*ran)))
+                    : std::chrono::duration_cast<Duration>(Clock::now() - started_at_[*culprit]);
+        }
+        return record(slot, *culprit,
+                      CaseResult{crashed.case_id, crashed.descriptor, TestOutcome::crash(),
+                                 exec_time, crash_output(std::move(output), text)});
+    }
+
+    const RunOptions& options_;
+    RunPlan& plan_;
+    Reporter& reporter_;
+    RunSummary& summary_;
+    platform::Handle requests_; // termination requests, one byte each
+    Spread spread_;
+    std::optional<int> interrupted_;
+    std::unordered_map<std::string_view, std::size_t> position_;
+    std::vector<bool> finished_;
+    std::vector<bool> announced_;
+    std::vector<Clock::time_point> started_at_;
+    std::vector<Slot> slots_;
+    std::deque<std::vector<std::size_t>> queue_; // suites not yet handed out
+    bool exclusive_running_ = false;
+    std::vector<std::size_t> suspects_; // positions to run alone next
+    std::deque<RunEndFailure> late_;
+    std::deque<std::string> texts_; // ignore messages that results carry
+    bool note_written_ = false;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
+    State& state = *state_;
+    if (!state.plan) {
+        for (const platform::StartedWorker& worker : state.first) {
+            platform::kill_process(worker.process);
+        }
+        return std::unexpected(state.plan.error());
+    }
+    RunPlan& plan = *state.plan;
+    RunSummary summary;
+    if (auto opened = open_summary(state.options, summary); !opened) {
+        return std::unexpected(opened.error());
+    }
+    const Clock::time_point start = Clock::now();
+    summary.filtered_out = plan.filtered_out;
+    summary.total = plan.cases.size();
+    summary.successes.reserve(plan.cases.size());
+    if (auto started = reporter.run_started(summary.total, plan.seed); !started) {
+        return std::unexpected(started.error());
+    }
+    // Interrupted, the host still reports what it has: not from a signal handler, but here.
+    const auto requests = platform::watch_termination_requests();
+    HostRun run(state.options, plan, reporter, summary, requests ? *requests : platform::no_handle,
+                state.spread);
+    if (auto ran = run.run(std::move(state.first)); !ran) {
+        return std::unexpected(ran.error());
+    }
+    if (const auto signal_number = run.interrupted()) {
+        summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
+        (void)reporter.run_interrupted(summary, run.unfinished());
+        // The report files are left incomplete, so they are removed, as on any early end.
+        platform::end_like(platform::ProcessEnd{true, *signal_number});
+    }
+    summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
+    auto finished = reporter.run_finished(summary);
+    if (!finished) {
+        return std::unexpected(finished.error());
+    }
+    return *finished && !run.hooks_failed();
+}
+
+} // namespace test_runner

@@ -1,0 +1,195 @@
+#include "test_runner/run/worker_channel.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace test_runner::channel {
+
+namespace {
+
+constexpr std::size_t header_size = 16;
+
+void put_number(char* into, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        into[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+std::uint64_t get_number(const char* from) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) {
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(from[i])) << (8 * i);
+    }
+    return value;
+}
+
+constinit std::atomic<Sender*> active_sender{nullptr};
+
+} // namespace
+
+NumberBytes::NumberBytes(std::uint64_t value) { put_number(bytes_.data(), value); }
+
+std::string number_field(std::uint64_t value) {
+    std::string field(8, '\0');
+    put_number(field.data(), value);
+    return field;
+}
+
+std::uint64_t number_of(std::string_view field) {
+    return field.size() == 8 ? get_number(field.data()) : 0;
+}
+
+std::string optional_field(const std::optional<std::string_view>& value) {
+    return value ? "+" + std::string(*value) : std::string();
+}
+
+std::optional<std::string_view> optional_of(std::string_view field) {
+    if (field.empty()) {
+        return std::nullopt;
+    }
+    return field.substr(1);
+}
+
+void Sender::lock() {
+    const std::uint64_t self = platform::current_thread_id();
+    for (;;) {
+        std::uint64_t expected = 0;
+        if (holder_.compare_exchange_weak(expected, self, std::memory_order_acquire)) {
+            return;
+        }
+        if (ended_.load(std::memory_order_acquire)) {
+            platform::wait_forever(); // the thread that ended the channel ends the process
+        }
+        std::this_thread::yield();
+    }
+}
+
+void Sender::unlock() { holder_.store(0, std::memory_order_release); }
+
+bool write_message(platform::Handle handle, Kind kind,
+                   std::initializer_list<std::string_view> fields) {
+    // Header and field sizes go out from a small buffer: nothing here allocates.
+    std::uint64_t payload = 0;
+    for (const std::string_view field : fields) {
+        payload += 8 + field.size();
+    }
+    char header[header_size];
+    put_number(header, static_cast<std::uint64_t>(kind) |
+                           (static_cast<std::uint64_t>(fields.size()) << 32));
+    put_number(header + 8, payload);
+    bool written = platform::write_handle(handle, std::string_view(header, header_size));
+    for (const std::string_view field : fields) {
+        char size[8];
+        put_number(size, field.size());
+        written = written && platform::write_handle(handle, std::string_view(size, 8)) &&
+                  platform::write_handle(handle, field);
+    }
+    return written;
+}
+
+std::string ids_field(const std::vector<std::uint64_t>& ids) {
+    std::string field(ids.size() * 8, '\0');
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        put_number(field.data() + 8 * i, ids[i]);
+    }
+    return field;
+}
+
+void Sender::send(Kind kind, std::initializer_list<std::string_view> fields) {
+    lock();
+    if (!write_message(handle_, kind, fields)) {
+        std::_Exit(101); // the host has gone: nobody reads a result any more
+    }
+    unlock();
+}
+
+bool Sender::end() {
+    const std::uint64_t self = platform::current_thread_id();
+    for (;;) {
+        std::uint64_t expected = 0;
+        if (holder_.compare_exchange_weak(expected, self, std::memory_order_acquire) ||
+            expected == self) {
+            // The calling thread holds it for good; a frame it was writing is cut short, and
+            // the host drops that one.
+            return !ended_.exchange(true, std::memory_order_acq_rel) || expected == self;
+        }
+        if (ended_.load(std::memory_order_acquire)) {
+            return false;
+        }
+    }
+}
+
+void Sender::send_last(Kind kind, std::initializer_list<std::string_view> fields) {
+    (void)write_message(handle_, kind, fields);
+}
+
+std::optional<Message> Receiver::next() {
+    char header[header_size];
+    if (!read_exact(header, header_size)) {
+        return std::nullopt;
+    }
+    const std::uint64_t word = get_number(header);
+    Message message;
+    message.kind = static_cast<Kind>(word & 0xffffffffu);
+    const std::uint64_t count = word >> 32;
+    std::uint64_t left = get_number(header + 8);
+    message.fields.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        char size_bytes[8];
+        if (left < 8 || !read_exact(size_bytes, 8)) {
+            return std::nullopt;
+        }
+        const std::uint64_t size = get_number(size_bytes);
+        left -= 8;
+        if (size > left) {
+            return std::nullopt;
+        }
+        std::string field(size, '\0');
+        if (!read_exact(field.data(), size)) {
+            return std::nullopt;
+        }
+        left -= size;
+        message.fields.push_back(std::move(field));
+    }
+    return message;
+}
+
+bool Receiver::read_exact(char* into, std::size_t size) {
+    while (size > 0) {
+        if (begin_ == end_) {
+            // A large field is read straight into its place.
+            if (size >= buffer_.size()) {
+                const auto got = platform::read_handle(handle_, std::span<char>(into, size));
+                if (!got || *got == 0) {
+                    return false;
+                }
+                into += *got;
+                size -= *got;
+                continue;
+            }
+            const auto got = platform::read_handle(handle_, std::span<char>(buffer_));
+            if (!got || *got == 0) {
+                return false;
+            }
+            begin_ = 0;
+            end_ = *got;
+        }
+        const std::size_t take = std::min(size, end_ - begin_);
+        std::memcpy(into, buffer_.data() + begin_, take);
+        begin_ += take;
+        into += take;
+        size -= take;
+    }
+    return true;
+}
+
+Sender* worker_sender() {
+    Sender* const sender = active_sender.load(std::memory_order_acquire);
+    return sender != nullptr && sender->process() == platform::current_process_id() ? sender
+                                                                                    : nullptr;
+}
+
+void set_worker_sender(Sender* sender) { active_sender.store(sender, std::memory_order_release); }
+
+} // namespace test_runner::channel

@@ -1,0 +1,124 @@
+#pragma once
+
+// The one typed channel between the report host and a worker process: a pipe each way. The
+// worker sends events (a case started, finished, crashed...) and the host sends commands (run
+// these cases, finish). A message is a frame: its kind, its field count and byte count, then
+// each field as its size and bytes. The pipe grows with nothing mapped, blocks the writer when
+// the host is behind, and its end is the worker's death.
+
+#include "test_runner/platform/platform.hpp"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test_runner::channel {
+
+enum class Kind : std::uint32_t {
+    // Worker to host.
+    CaseStarted = 1, // name
+    CaseTimeout,     // name
+    CaseFinished,    // name, outcome, crashed, message, ignore message?, time?, output
+    RunEndFailure,   // name, output
+    CrashText,       // bytes of a crash report, for standard error
+    CaseCrashed,     // name, fault, nanoseconds it ran, output
+    CaseExited,      // name, how (exit, quick_exit), status?, nanoseconds it ran, output
+    RunnerStopped,   // message, file, function, line, column
+    BatchDone,       // the cases of the last Run command are all reported (or fail-fast stopped)
+    Finished,        // after Finish: the run-end work is done; the worker ends next
+    // Host to worker.
+    Run = 100, // backtrace note written before?, case ids to run alone, case ids to run
+    Finish,    // after BatchDone: no more cases
+    Shown,     // a case's start is on the report (without capture: the case may print now)
+};
+
+struct Message {
+    Kind kind = Kind::Finished;
+    std::vector<std::string> fields;
+};
+
+// Writes one message whole; false when the other side has gone. Safe in a crash reporter.
+bool write_message(platform::Handle handle, Kind kind,
+                   std::initializer_list<std::string_view> fields);
+
+// Packs case ids into one field, eight bytes each.
+std::string ids_field(const std::vector<std::uint64_t>& ids);
+
+// A number as a field, without allocating (for a crash reporter).
+class NumberBytes {
+public:
+    explicit NumberBytes(std::uint64_t value);
+    explicit NumberBytes(std::int64_t value) : NumberBytes(static_cast<std::uint64_t>(value)) {}
+    std::string_view view() const { return {bytes_.data(), bytes_.size()}; }
+
+private:
+    std::array<char, 8> bytes_{};
+};
+
+// Fields that hold numbers, and optional ones (empty: absent; else a marker byte and the value).
+std::string number_field(std::uint64_t value);
+std::uint64_t number_of(std::string_view field);
+std::string optional_field(const std::optional<std::string_view>& value);
+std::optional<std::string_view> optional_of(std::string_view field);
+
+// The sending side. Any thread may send; a crash reporter or an exit hook ends the channel,
+// after which nothing else is sent: its last messages are the process's last words.
+class Sender {
+public:
+    explicit Sender(platform::Handle handle)
+        : handle_(handle), process_(platform::current_process_id()) {}
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+
+    // Sends one message; ends the process when the host has gone (nobody left to report to).
+    void send(Kind kind, std::initializer_list<std::string_view> fields);
+
+    // Takes the channel for good for the calling thread, so that what it sends next is the
+    // last. False when another thread has taken it already (it is ending the process). Safe in
+    // a crash reporter; sending after it takes no lock.
+    bool end();
+    // Sends with the channel ended by the calling thread. Safe in a crash reporter.
+    void send_last(Kind kind, std::initializer_list<std::string_view> fields);
+
+    // The worker process the channel belongs to.
+    std::int64_t process() const { return process_; }
+
+private:
+    void lock();
+    void unlock();
+    platform::Handle handle_;
+    std::int64_t process_;
+    std::atomic<std::uint64_t> holder_{0}; // thread id of the sender, 0 when free
+    std::atomic<bool> ended_{false};
+};
+
+// The receiving side: whole messages in order; nothing at the end of the stream or when a
+// message was cut short (its sender died writing it).
+class Receiver {
+public:
+    explicit Receiver(platform::Handle handle) : handle_(handle) {}
+    std::optional<Message> next();
+    platform::Handle handle() const { return handle_; }
+    // True when bytes already read wait here: next() goes on without waiting for the pipe.
+    bool buffered() const { return begin_ != end_; }
+
+private:
+    bool read_exact(char* into, std::size_t size);
+    platform::Handle handle_;
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+// The channel of the worker this process is, while it is one (never in a process that a case
+// forks); the crash report and the exit hooks send their last words on it.
+Sender* worker_sender();
+void set_worker_sender(Sender* sender);
+
+} // namespace test_runner::channel

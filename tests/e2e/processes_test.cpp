@@ -1,0 +1,85 @@
+// Worker processes, the GoogleTest front end's default: suites that share process-wide state
+// or need a main thread's stack pass, a case that crashes, is killed or exits fails alone and
+// the run goes on in a new worker, and the report is the same whatever the number of workers.
+
+#include "tests/e2e/normalize.hpp"
+#include "tests/e2e/suite_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+
+namespace {
+
+constexpr const char* suite = "gtest_front_processes";
+
+const std::vector<std::string> result_lines = {
+    "",
+    "running 10 tests",
+    "test Crashes::Exits ... FAILED",
+    "test Crashes::IsKilled ... FAILED",
+    "test Crashes::PassesLast ... ok",
+    "test Crashes::RunsOnAfterTheCrash ... ok",
+    "test Crashes::Segfaults ... FAILED",
+    "test DeepStack::RecursesSixMegabytes ... ok",
+    "test SameProcess::First ... ok",
+    "test SameProcess::Second ... ok",
+    "test VariableOne::OwnsTheVariable ... ok",
+    "test VariableTwo::OwnsTheVariable ... ok",
+};
+
+const std::string failures_tail = "\n"
+                                  "failures:\n"
+                                  "    Crashes::Exits\n"
+                                  "    Crashes::IsKilled\n"
+                                  "    Crashes::Segfaults\n"
+                                  "\n"
+                                  "test result: FAILED. 7 passed; 3 failed; 0 ignored; 0 measured; "
+                                  "0 filtered out; finished in <T>s\n"
+                                  "\n";
+
+TEST(Processes, EachSuiteRunsAsUnderGoogleTestAndACrashFailsOnlyItsCase) {
+    for (const char* workers : {"1", "4", "16"}) {
+        const e2e::Run run = e2e::run_suite(suite, {"--test-threads", workers});
+        const std::string out = e2e::normalize(run.out);
+        std::vector<std::string> lines = e2e::lines_of(out.substr(0, out.find("\nfailures:\n")));
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, result_lines) << workers;
+        EXPECT_TRUE(out.ends_with(failures_tail)) << out;
+        for (const char* block : {"---- Crashes::Exits stdout ----\n"
+                                  "test crashed: ended the process with exit(3) before the run "
+                                  "finished\n",
+                                  "---- Crashes::IsKilled stdout ----\n"
+                                  "test crashed: killed (SIGKILL)\n",
+                                  "---- Crashes::Segfaults stdout ----\n"
+                                  "test crashed: segmentation fault (SIGSEGV)\n"}) {
+            EXPECT_NE(out.find(block), std::string::npos) << block;
+        }
+        EXPECT_NE(run.err.find("error: test 'Crashes::IsKilled' crashed: killed (SIGKILL)\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.status, 101);
+    }
+}
+
+// The JSON stream of the same run holds each case once.
+TEST(Processes, JsonStreamHoldsEachCaseOnce) {
+    const e2e::Run run =
+        e2e::run_suite(suite, {"-Z", "unstable-options", "--format", "json", "--test-threads", "4"},
+                       {{"TEST_RUNNER_DEV_CHANNEL", "1"}});
+    const std::vector<std::string> lines = e2e::lines_of(run.out);
+    ASSERT_EQ(lines.size(), 22u) << run.out;
+    EXPECT_EQ(lines.front(), R"({ "type": "suite", "event": "started", "test_count": 10 })");
+    EXPECT_TRUE(lines.back().starts_with(
+        R"({ "type": "suite", "event": "failed", "passed": 7, "failed": 3, )"))
+        << lines.back();
+    EXPECT_EQ(run.status, 101);
+}
+
+} // namespace
+
+#endif

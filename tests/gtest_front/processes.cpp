@@ -1,0 +1,57 @@
+// Suites written as GoogleTest runs them, one case at a time in one process: they share
+// process-wide state with other suites, need a main thread's stack, and some end their
+// process. In worker processes each passes or fails on its own.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Sets one environment variable and reads it back, over and over: two suites that do this at
+// once in one process see each other's values.
+void own_the_variable(const char* value) {
+    for (int i = 0; i < 20000; ++i) {
+        ::setenv("FIXTURE_SHARED_VARIABLE", value, 1);
+        const char* read = std::getenv("FIXTURE_SHARED_VARIABLE");
+        ASSERT_TRUE(read != nullptr && std::string(read) == value) << "after " << i;
+    }
+}
+
+[[gnu::noinline]] int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return depth == 0 ? frame[0] : recurse(depth - 1) + frame[0];
+}
+
+int* volatile null_pointer = nullptr;
+
+[[gnu::no_sanitize("undefined")]] void write_through_null() { *null_pointer = 42; }
+
+long first_process = 0;
+
+} // namespace
+
+TEST(VariableOne, OwnsTheVariable) { own_the_variable("one"); }
+TEST(VariableTwo, OwnsTheVariable) { own_the_variable("two"); }
+
+// Six megabytes of frames: more than a thread's usual stack, less than a main thread's.
+TEST(DeepStack, RecursesSixMegabytes) {
+    volatile int result = recurse(6 * 1024);
+    (void)result;
+}
+
+TEST(SameProcess, First) { first_process = static_cast<long>(::getpid()); }
+TEST(SameProcess, Second) { EXPECT_EQ(first_process, static_cast<long>(::getpid())); }
+
+TEST(Crashes, Segfaults) { write_through_null(); }
+TEST(Crashes, RunsOnAfterTheCrash) { SUCCEED(); }
+TEST(Crashes, IsKilled) { std::raise(SIGKILL); }
+TEST(Crashes, Exits) { std::exit(3); }
+TEST(Crashes, PassesLast) { SUCCEED(); }
