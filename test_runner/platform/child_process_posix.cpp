@@ -514,8 +514,14 @@ run_own_executable(const std::vector<std::string>& arguments,
     ::posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions, channel.write, channel_fd);
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr,
-                                      argument_pointers.data(), env_pointers.data());
+    // Without /proc (a container, a BSD) the program is found as its name was given: a path,
+    // or a name looked up on PATH, as GoogleTest finds it.
+    const bool have_proc = ::access("/proc/self/exe", X_OK) == 0;
+    const int spawned =
+        have_proc ? ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr,
+                                  argument_pointers.data(), env_pointers.data())
+                  : ::posix_spawnp(&child, argument_copies.front().c_str(), &actions, nullptr,
+                                   argument_pointers.data(), env_pointers.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return std::unexpected(error_text("cannot start the child process", spawned));
