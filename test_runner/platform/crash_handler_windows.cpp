@@ -1,4 +1,5 @@
 #include "test_runner/platform/crash_handler.hpp"
+#include "test_runner/platform/fault_text_windows.hpp"
 #include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 
@@ -157,6 +158,11 @@ void on_abort(int) {
 } // namespace
 
 namespace detail {
+
+std::string fault_description(unsigned long code) {
+    const FaultText fault(fault_name(code), code);
+    return std::string(fault.view());
+}
 
 void prepare_thread_for_crashes() {
     ULONG reserve = overflow_reserve;

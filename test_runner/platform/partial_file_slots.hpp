@@ -39,6 +39,13 @@ public:
         }
     }
 
+    // Drops every path without freeing it: in a forked process the copies stay the parent's.
+    void forget_all() noexcept {
+        for (auto& slot : paths_) {
+            slot.store(nullptr);
+        }
+    }
+
     // Calls remove(path) for every path kept.
     template <class Remove> void remove_all(Remove remove) const noexcept {
         for (const auto& slot : paths_) {

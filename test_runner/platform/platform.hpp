@@ -326,14 +326,20 @@ struct StartedWorker {
 
 // Starts a worker process that runs worker_main with its side of the pipes; worker_main never
 // returns. POSIX: a fork of this process, which holds no report file open for the worker to
-// remove. Windows: the executable started again with inherited handles and a variable naming
-// the role (not yet: an error there). The worker ends when this process does.
+// remove. Windows: the executable started again with its command line, inherited handles and a
+// variable naming the role (see worker_role), in its own process group. The worker ends when
+// this process does.
 std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes));
 // The stack size limit of a process's main thread (POSIX RLIMIT_STACK; 8 MiB when unlimited),
 // which a worker's case threads get at least; 0 where there is none to follow.
 std::size_t main_thread_stack_limit();
 // Whether start_worker_process can start one here.
 bool worker_processes_supported();
+// The pipes of the worker this process was started as, which then runs worker_main with them
+// once it has made the host's selection (Windows: the executable started again, named a worker
+// by a variable that is then removed); nothing in any other process. POSIX: always nothing, a
+// worker is a fork that starts in worker_main.
+std::optional<WorkerPipes> worker_role();
 
 // Reads what is there, at most buffer.size() bytes, waiting for some; 0 at the end of the
 // stream (every writer gone).

@@ -607,9 +607,7 @@ void remove_partial_files() noexcept {
 }
 
 void forget_partial_files() noexcept {
-    for (auto& slot : partial_paths) {
-        slot.store(nullptr); // the host's copy of the path stays the host's to free
-    }
+    partial_paths.forget_all(); // the host's copies of the paths stay the host's to free
 }
 
 } // namespace detail

@@ -85,6 +85,7 @@ std::string apply(std::string_view text, const Rule& rule) {
 
 constexpr Rule time_rules[] = {
     {"finished in ", scan_decimal, "s", "finished in <T>s"},
+    {"interrupted after ", scan_decimal, "s", "interrupted after <T>s"},
     {" <", scan_decimal, "s>", " <T>"},
     {"\"exec_time\": ", scan_decimal, "", "\"exec_time\": <T>"},
     {"time=\"", scan_decimal, "\"", "time=\"<T>\""},
