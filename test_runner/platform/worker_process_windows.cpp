@@ -133,8 +133,16 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*)(WorkerPi
 
 bool worker_processes_supported() { return true; }
 
-// A thread's stack is what the runner asks for; the main thread's reserve is the executable's.
-std::size_t main_thread_stack_limit() { return 0; }
+// The main thread's stack is the reserve that the executable's header asks for.
+std::size_t main_thread_stack_limit() {
+    const auto* image = reinterpret_cast<const unsigned char*>(::GetModuleHandleW(nullptr));
+    if (image == nullptr) {
+        return 0;
+    }
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    return static_cast<std::size_t>(headers->OptionalHeader.SizeOfStackReserve);
+}
 
 std::expected<std::size_t, IoError> read_handle(Handle handle, std::span<char> buffer) {
     DWORD got = 0;
