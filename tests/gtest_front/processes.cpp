@@ -65,9 +65,14 @@ void be_killed() {
 TEST(VariableOne, OwnsTheVariable) { own_the_variable("one"); }
 TEST(VariableTwo, OwnsTheVariable) { own_the_variable("two"); }
 
-// Six megabytes of frames: more than a thread's usual stack, less than a main thread's.
+// Six megabytes of frames: more than a thread's usual stack, less than a main thread's. On
+// Windows a main thread has the executable's reserve, 2 MiB as mingw-w64 links it: one of them.
 TEST(DeepStack, RecursesSixMegabytes) {
+#ifdef _WIN32
+    volatile int result = recurse(1024);
+#else
     volatile int result = recurse(6 * 1024);
+#endif
     (void)result;
 }
 
