@@ -267,6 +267,10 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
         ::close(commands[1]);
         return std::unexpected(error_text("cannot make a pipe for a worker process", error));
     }
+#ifdef F_SETPIPE_SZ
+    // Large outputs cross in fewer, larger reads; refused above the system's limit, harmlessly.
+    ::fcntl(events[1], F_SETPIPE_SZ, 1 << 20);
+#endif
     const pid_t host = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {

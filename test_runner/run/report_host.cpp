@@ -138,7 +138,8 @@ struct Slot {
     std::vector<std::size_t> running; // positions, in the order they started
     std::vector<std::size_t> batch;   // the positions of the Run command it works on
     std::optional<LastWords> last_words;
-    bool done = false; // it has finished and ended
+    bool finishing = false; // it has been told to finish
+    bool done = false;      // it has finished
 };
 
 // One run through workers: what has been reported, what runs, what is left.
@@ -164,9 +165,7 @@ public:
         for (std::size_t i = 0; i < first.size(); ++i) {
             begin(slots_[i], first[i]);
             if (spread_.processes) {
-                if (!hand_out(slots_[i])) {
-                    finish(slots_[i]);
-                }
+                give_work(slots_[i]);
             } else {
                 for (std::size_t position = 0; position < plan_.cases.size(); ++position) {
                     slots_[i].batch.push_back(position);
@@ -203,6 +202,7 @@ private:
         slot.events = std::make_unique<channel::Receiver>(worker.host_side.read);
         slot.running.clear();
         slot.last_words.reset();
+        slot.finishing = false;
         platform::set_watched_worker(worker.process);
     }
 
@@ -238,7 +238,20 @@ private:
 
     void finish(Slot& slot) {
         slot.batch.clear();
-        (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Finish, {});
+        if (!slot.finishing) {
+            slot.finishing = true;
+            (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Finish, {});
+        }
+    }
+
+    // An idle worker takes the next suite, waits while a suite that runs alone holds the next
+    // one back, or finishes when no suite is left.
+    void give_work(Slot& slot) {
+        if (!spread_.processes) {
+            finish(slot);
+        } else if (!hand_out(slot) && queue_.empty()) {
+            finish(slot);
+        }
     }
 
     // Sends the worker what is left of its batch: one at a time in processes; else the
@@ -260,6 +273,16 @@ private:
         (void)channel::write_message(
             slot.worker.host_side.write, channel::Kind::Run,
             {note_written_ ? "1" : "", channel::ids_field(alone), channel::ids_field(rest)});
+    }
+
+    // Workers left idle while a suite that runs alone waited may take work now.
+    void wake_idle(const Slot& freed) {
+        for (Slot& other : slots_) {
+            if (&other != &freed && other.worker.process >= 0 && !other.finishing &&
+                other.batch.empty()) {
+                give_work(other);
+            }
+        }
     }
 
     std::optional<std::size_t> position_of(std::string_view name) const {
@@ -341,9 +364,8 @@ private:
             if (exclusive_running_) {
                 exclusive_running_ = false;
             }
-            if (!spread_.processes || !hand_out(slot)) {
-                finish(slot);
-            }
+            give_work(slot);
+            wake_idle(slot);
         }
         return {};
     }
@@ -425,16 +447,8 @@ private:
                 exclusive_running_ = false;
             }
             slot.batch.clear();
-            if (!spread_.processes || !hand_out(slot)) {
-                finish(slot);
-            }
-            // A suite that waited for the others to be idle may go now.
-            for (Slot& other : slots_) {
-                if (spread_.processes && other.worker.process >= 0 && !other.done &&
-                    other.batch.empty() && &other != &slot) {
-                    (void)hand_out(other);
-                }
-            }
+            give_work(slot);
+            wake_idle(slot);
             return {};
         case channel::Kind::Finished:
             slot.done = true;
