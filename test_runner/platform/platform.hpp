@@ -355,7 +355,8 @@ std::size_t wait_for_readable(std::span<const Handle> handles);
 // quit) are noted, not obeyed: each one puts its signal number, one byte, on the returned
 // handle, for the report host's loop to act on. A second one ends the process at once by its
 // signal, after ending the watched worker and removing the temporary report files. Workers
-// started later get the dispositions this process had before.
+// started later get the dispositions this process had before. Windows: the console's Ctrl+C
+// (SIGINT), Ctrl+Break (SIGBREAK) and close (SIGTERM), which the workers leave to this process.
 std::expected<Handle, std::string> watch_termination_requests();
 // The worker that a second termination request ends too (below 0: none).
 void set_watched_worker(std::int64_t process);
