@@ -5,12 +5,32 @@
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 
-# A text as a CMake bracket argument, which keeps spaces, quotes and semicolons.
+# A text as a CMake bracket argument, which keeps spaces, quotes and semicolons: with as many
+# "=" as it takes for the text not to hold the closing bracket.
 function(_tr_bracket out_var text)
-  set(${out_var} "[==[${text}]==]" PARENT_SCOPE)
+  set(equals "=")
+  string(FIND "${text}" "]${equals}]" at)
+  while(NOT at EQUAL -1)
+    string(APPEND equals "=")
+    string(FIND "${text}" "]${equals}]" at)
+  endwhile()
+  set(${out_var} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
 endfunction()
 
-# The names of the cases that the suite lists with the given options.
+# Case names hold no control characters (the runner escapes them), but may hold the
+# characters that CMake's lists act on. Within this script they stand in for them.
+string(ASCII 1 _tr_semicolon)
+string(ASCII 2 _tr_open)
+string(ASCII 3 _tr_close)
+
+function(_tr_decode out_var text)
+  string(REPLACE "${_tr_semicolon}" ";" text "${text}")
+  string(REPLACE "${_tr_open}" "[" text "${text}")
+  string(REPLACE "${_tr_close}" "]" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The names of the cases that the suite lists with the given options, encoded as above.
 function(_tr_list_cases out_var)
   execute_process(COMMAND ${TR_EMULATOR} "${TR_EXECUTABLE}" --list --format terse ${ARGN}
                   WORKING_DIRECTORY "${TR_WORKING_DIRECTORY}"
@@ -20,15 +40,24 @@ function(_tr_list_cases out_var)
     message(FATAL_ERROR "listing the cases of ${TR_EXECUTABLE} failed (${status}): ${errors}")
   endif()
   string(REPLACE "\r" "" listing "${listing}")
-  string(REPLACE "\n" ";" lines "${listing}")
-  set(names "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^(.+): (test|benchmark)$")
-      list(APPEND names "${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
+  string(REPLACE ";" "${_tr_semicolon}" listing "${listing}")
+  string(REPLACE "[" "${_tr_open}" listing "${listing}")
+  string(REPLACE "]" "${_tr_close}" listing "${listing}")
+  # Whole-text operations only: appending to a list one name at a time copies the list each
+  # time, which is quadratic in the number of cases.
+  string(REGEX MATCHALL "[^\n]+: (test|benchmark)\n" lines "${listing}")
+  string(REGEX REPLACE ": (test|benchmark)\n(;|$)" "\\2" names "${lines}")
   set(${out_var} "${names}" PARENT_SCOPE)
 endfunction()
+
+# Marks each name of the list in variables of the prefix, so that asking stays one look-up
+# however many cases there are.
+macro(_tr_mark prefix names)
+  foreach(_tr_name IN LISTS ${names})
+    string(MD5 _tr_key "${_tr_name}")
+    set(${prefix}_${_tr_key} TRUE)
+  endforeach()
+endmacro()
 
 _tr_list_cases(all_cases)
 _tr_list_cases(ignored_cases --ignored)
@@ -44,6 +73,9 @@ if(DEFINED saved_channel)
 else()
   unset(ENV{TEST_RUNNER_DEV_CHANNEL})
 endif()
+
+_tr_mark(_tr_ignored ignored_cases)
+_tr_mark(_tr_no_panic cases_without_panic)
 
 # Ignored cases run when the extra arguments ask for them.
 set(disable_ignored TRUE)
@@ -79,24 +111,30 @@ if(property_items GREATER 0)
   endforeach()
 endif()
 
+_tr_bracket(skip_pattern [[ \.\.\. ignored|\[  SKIPPED \]|"event": *"ignored"]])
+# The file is written in pieces: a text that grows by one case at a time is copied each time.
+file(WRITE "${TR_TESTS_FILE}" "")
 set(script "")
-set(test_names "")
-foreach(name IN LISTS all_cases)
+set(pending 0)
+foreach(encoded IN LISTS all_cases)
+  _tr_decode(name "${encoded}")
+  string(MD5 key "${encoded}")
   set(test_name "${TR_PREFIX}${name}${TR_SUFFIX}")
-  list(APPEND test_names "${test_name}")
   _tr_bracket(quoted_test "${test_name}")
   _tr_bracket(quoted_case "${name}")
   string(APPEND script "add_test(${quoted_test} ${TR_EMULATOR} ${executable}${common_arguments} "
                        "--exact ${quoted_case})\n")
   set(labels ${option_labels})
-  set(case_properties " WORKING_DIRECTORY ${directory}${properties}")
-  if(name IN_LIST ignored_cases)
+  # A case that ends ignored when it runs (a skip from inside it, GTEST_SKIP among them) is
+  # CTest's Skipped: the runner's line for it, or GoogleTest's that the front end writes too.
+  set(case_properties " WORKING_DIRECTORY ${directory} SKIP_REGULAR_EXPRESSION ${skip_pattern}${properties}")
+  if(_tr_ignored_${key})
     list(APPEND labels ignored)
     if(disable_ignored)
       string(APPEND case_properties " DISABLED TRUE")
     endif()
   endif()
-  if(NOT name IN_LIST cases_without_panic)
+  if(NOT _tr_no_panic_${key})
     list(APPEND labels should_panic)
   endif()
   if(labels)
@@ -104,8 +142,18 @@ foreach(name IN LISTS all_cases)
     string(APPEND case_properties " LABELS ${quoted}")
   endif()
   string(APPEND script "set_tests_properties(${quoted_test} PROPERTIES${case_properties})\n")
+  math(EXPR pending "${pending} + 1")
+  if(pending EQUAL 256)
+    file(APPEND "${TR_TESTS_FILE}" "${script}")
+    set(script "")
+    set(pending 0)
+  endif()
 endforeach()
+set(test_names ${all_cases})
+list(TRANSFORM test_names PREPEND "${TR_PREFIX}")
+list(TRANSFORM test_names APPEND "${TR_SUFFIX}")
+_tr_decode(test_names "${test_names}")
 _tr_bracket(quoted "${test_names}")
 string(APPEND script "set(${TR_TEST_LIST} ${quoted})\n")
-file(WRITE "${TR_TESTS_FILE}" "${script}")
+file(APPEND "${TR_TESTS_FILE}" "${script}")
 cmake_policy(POP)

@@ -93,6 +93,9 @@ std::optional<std::string> death_failure(std::string_view statement_text,
             reason = "the child process ended before it reached the check";
         } else if (outcome.reached == death::Reached::Returned) {
             reason = "the statement returned instead of ending the process";
+        } else if (outcome.reached == death::Reached::Left) {
+            reason = "the statement left the check (return, break or continue) instead of "
+                     "ending the process";
         } else if (outcome.reached == death::Reached::Threw) {
             reason = "the statement threw an exception instead of ending the process";
         } else if (!end_accepted) {

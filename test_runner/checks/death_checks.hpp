@@ -13,6 +13,7 @@
 #include "test_runner/run/death_test.hpp"
 
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,18 +83,19 @@ std::optional<std::string> evaluate_death(const death::DeathCheck& check,
 } // namespace test_runner
 
 // clang-format off
+// The guard lives in the statement's own scope: a statement that leaves it by falling through,
+// return, break or continue is seen there as one that did not end the process.
 #define TR_DETAIL_DEATH(failed, statement, statement_text, predicate, pattern, ...)               \
     do {                                                                                           \
-        const ::test_runner::death::DeathCheck tr_death;                                           \
+        const ::test_runner::death::DeathCheck tr_death{std::source_location::current()};        \
         if (tr_death.runs_statement()) {                                                           \
-            tr_death.statement_begins();                                                           \
-            bool tr_threw = false;                                                                 \
+            ::test_runner::death::StatementGuard tr_guard;                                         \
             try {                                                                                  \
                 statement;                                                                         \
+                tr_guard.finished();                                                               \
             } catch (...) {                                                                        \
-                tr_threw = true;                                                                   \
+                tr_guard.threw();                                                                  \
             }                                                                                      \
-            tr_death.statement_ended(tr_threw);                                                    \
         } else if (tr_death.evaluates()) {                                                         \
             if (auto tr_message = ::test_runner::detail::evaluate_death(                           \
                     tr_death, statement_text, (predicate), (pattern))) {                           \

@@ -301,6 +301,7 @@ private:
     T2 value_;
 };
 
+#if GTEST_DETAIL_HAS_EXCEPTIONS
 template <class E> class ThrowAction {
 public:
     explicit ThrowAction(E exception) : exception_(std::move(exception)) {}
@@ -312,6 +313,7 @@ public:
 private:
     E exception_;
 };
+#endif
 
 struct DoDefaultAction {
     template <class F> operator Action<F>() const { return Action<F>(); } // NOLINT
@@ -419,9 +421,11 @@ template <std::size_t K, class P> internal::SaveArgPointeeAction<K, P> SaveArgPo
 template <class T1, class T2> internal::AssignAction<T1, T2> Assign(T1* target, T2 value) {
     return internal::AssignAction<T1, T2>(target, std::move(value));
 }
+#if GTEST_DETAIL_HAS_EXCEPTIONS
 template <class E> internal::ThrowAction<internal::Decay<E>> Throw(E&& exception) {
     return internal::ThrowAction<internal::Decay<E>>(std::forward<E>(exception));
 }
+#endif
 inline internal::DoDefaultAction DoDefault() { return {}; }
 template <class A> internal::IgnoreResultAction<A> IgnoreResult(A action) {
     return internal::IgnoreResultAction<A>(std::move(action));

@@ -4,18 +4,20 @@
 // given, else the built-in one (false, 0, a null pointer, an empty text, T()), else a failure
 // of the call for types that have none (references, types without a default constructor).
 
+#include "test_runner/gtest/type_name.hpp"
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
-#include <typeinfo>
+
+#include <string>
 #include <utility>
 
 namespace testing {
 namespace internal {
 
 // Ends the call with a failure: the function's result type has no default value.
-[[noreturn]] void fail_without_default_value(const std::type_info& type);
+[[noreturn]] void fail_without_default_value(const std::string& type_name);
 // The lock that guards every piece of the mock layer's shared state.
 std::recursive_mutex& gmock_mutex();
 
@@ -25,7 +27,7 @@ template <class T, bool = std::is_default_constructible<T>::value> struct BuiltI
 };
 template <class T> struct BuiltInDefault<T, false> {
     static bool Exists() { return false; }
-    static T Get() { fail_without_default_value(typeid(T)); }
+    static T Get() { fail_without_default_value(detail::type_name<T>()); }
 };
 
 } // namespace internal
@@ -38,7 +40,7 @@ public:
 template <class T> class BuiltInDefaultValue<T&> {
 public:
     static bool Exists() { return false; }
-    static T& Get() { internal::fail_without_default_value(typeid(T&)); }
+    static T& Get() { internal::fail_without_default_value(detail::type_name<T>()); }
 };
 template <> class BuiltInDefaultValue<void> {
 public:

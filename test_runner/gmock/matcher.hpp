@@ -402,7 +402,7 @@ bool match_print_and_explain(const V& value, const Matcher<T>& matcher,
     }
     StringMatchResultListener inner;
     const bool match = matcher.MatchAndExplain(value, &inner);
-    *listener << value_text(value) << of_type_text(typeid(V));
+    *listener << value_text(value) << of_type_text(type_name<V>());
     print_if_not_empty(inner.str(), listener->stream());
     return match;
 }

@@ -22,8 +22,6 @@
 namespace testing {
 namespace detail {
 
-std::string type_name_of(const std::type_info& type);
-
 // Key(m): a pair's first member.
 template <class T> class KeyImpl : public MatcherInterface<const T&> {
 public:
@@ -460,7 +458,7 @@ public:
     }
 
 private:
-    static std::string name() { return type_name_of(typeid(Alternative)); }
+    static std::string name() { return gmock_type_name(type_name<Alternative>()); }
     Matcher<const Alternative&> inner_;
 };
 #endif

@@ -109,8 +109,8 @@ void report_uninteresting_call(CallReaction reaction, const char* file, int line
     }
 }
 
-void fail_without_default_value(const std::type_info& type) {
-    test_runner::panic("the mock function returns " + test_runner::demangled_type_name(type) +
+void fail_without_default_value(const std::string& type_name) {
+    test_runner::panic("the mock function returns " + type_name +
                        ", which has no default value: give the call an action (WillOnce, "
                        "WillRepeatedly, ON_CALL) or set DefaultValue<T>");
 }

@@ -1,11 +1,8 @@
 #include "test_runner/gmock/value_text.hpp"
 
-#include "test_runner/run/panic.hpp"
-
 namespace testing::detail {
 
-std::string type_name_of(const std::type_info& type) {
-    std::string name = test_runner::demangled_type_name(type);
+std::string gmock_type_name(std::string name) {
     // The library's inline namespace is noise in a failure message.
     const std::string inline_namespace = "std::__cxx11::";
     for (std::size_t at = name.find(inline_namespace); at != std::string::npos;
@@ -15,8 +12,8 @@ std::string type_name_of(const std::type_info& type) {
     return name;
 }
 
-std::string of_type_text(const std::type_info& type) {
-    const std::string name = type_name_of(type);
+std::string of_type_text(const std::string& type_name) {
+    const std::string name = gmock_type_name(type_name);
     if (name.size() <= 20 || name.find_first_of("<(") == std::string::npos) {
         return " (of type " + name + ")";
     }

@@ -11,7 +11,6 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 
 namespace testing {
@@ -20,10 +19,10 @@ namespace detail {
 // A value as gMock shows it: the front end's printer is GoogleTest's.
 template <class T> std::string value_text(const T& value) { return PrintToString(value); }
 
-// The demangled name of a type (std::__cxx11:: shortened to std::).
-std::string type_name_of(const std::type_info& type);
+// A type's name with std::__cxx11:: shortened to std::.
+std::string gmock_type_name(std::string name);
 // " (of type int)", or nothing when the name is long and templated.
-std::string of_type_text(const std::type_info& type);
+std::string of_type_text(const std::string& type_name);
 
 } // namespace detail
 } // namespace testing

@@ -1,7 +1,9 @@
 #include "test_runner/gtest/assertions.hpp"
 
 #include "test_runner/gtest/case_state.hpp"
+#include "test_runner/gtest/failure_report.hpp"
 #include "test_runner/gtest/fake_reporter.hpp"
+#include "test_runner/gtest/internal_names.hpp"
 #include "test_runner/run/case_skip.hpp"
 #include "test_runner/test_runner.hpp"
 
@@ -49,35 +51,40 @@ void Failure::operator=(const Message& message) const {
     if (kind_ == FailureKind::Success) {
         return;
     }
-    std::string user = message.GetString();
-    if (kind_ == FailureKind::Skip) {
-        note_skip();
-        test_runner::skip_case(std::move(user));
-    }
+    // The check's own text, then the streamed message on a line of its own.
     std::string text = text_;
-    if (!user.empty()) {
+    if (const std::string user = message.GetString(); !user.empty()) {
         if (!text.empty()) {
             text += '\n';
         }
         text += user;
     }
+    if (kind_ == FailureKind::Skip || kind_ == FailureKind::SkipReturning) {
+        note_skip();
+        if (kind_ == FailureKind::Skip) {
+            test_runner::skip_case(std::move(text));
+        }
+        note_pending_skip(std::move(text));
+        return;
+    }
+    const bool fatal = kind_ == FailureKind::Fatal || kind_ == FailureKind::FatalReturning;
     text += trace_text();
-    if (intercept_failure(kind_ == FailureKind::Fatal, where_.file, static_cast<int>(where_.line),
-                          text)) {
+    if (intercept_failure(fatal, where_.file, static_cast<int>(where_.line), text)) {
         if (kind_ == FailureKind::Fatal) {
             throw InterceptedFatalFailure{};
         }
         return;
     }
-    const test_runner::PanicLocation where{where_.file, where_.line, where_.column};
-    note_failure(kind_ == FailureKind::Fatal);
+    note_failure(fatal);
     // Counted like a non-fatal failure too, so that a catch (...) in the code under test that
     // swallows the unwinding cannot make the case pass.
-    test_runner::report_failed_check(text, where);
+    report_failure(where_, text);
     if (kind_ == FailureKind::Fatal) {
         throw test_runner::Panic(std::move(text));
     }
 }
+
+unsigned fatal_failure_count() { return case_state().fatal_failures; }
 
 AssertionResult eq_failure(const char* left_expression, const char* right_expression,
                            const std::string& left_value, const std::string& right_value,
@@ -281,6 +288,14 @@ bool current_exception_is_runner_control() {
 }
 
 } // namespace detail
+
+namespace internal {
+bool AlwaysTrue() {
+    // Out of line, so that the compiler cannot fold the branches it guards.
+    static volatile bool always = true;
+    return always;
+}
+} // namespace internal
 
 namespace {
 // GoogleTest's wording: Value of: needle / Actual: "x" / Expected: a substring of haystack.

@@ -12,7 +12,21 @@
 #include <initializer_list>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
+
+// Whether the suite is built with exceptions. With them a fatal failure ends the case by
+// unwinding it from wherever it happens; without, ASSERT_*, FAIL() and GTEST_SKIP() record the
+// outcome and return from the function they are in, as GoogleTest's do.
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+#define GTEST_DETAIL_HAS_EXCEPTIONS 1
+#define GTEST_DETAIL_FATAL_KIND Fatal
+#define GTEST_DETAIL_SKIP_KIND Skip
+#define GTEST_DETAIL_FATAL_RETURN
+#else
+#define GTEST_DETAIL_HAS_EXCEPTIONS 0
+#define GTEST_DETAIL_FATAL_KIND FatalReturning
+#define GTEST_DETAIL_SKIP_KIND SkipReturning
+#define GTEST_DETAIL_FATAL_RETURN return
+#endif
 
 namespace testing {
 
@@ -71,7 +85,16 @@ private:
 
 namespace detail {
 
-enum class FailureKind : std::uint8_t { NonFatal, Fatal, Success, Skip };
+// FatalReturning and SkipReturning only record the outcome: the check that reports one returns
+// from its function itself (suites built without exceptions).
+enum class FailureKind : std::uint8_t {
+    NonFatal,
+    Fatal,
+    Success,
+    Skip,
+    FatalReturning,
+    SkipReturning
+};
 
 // Reports a check's outcome when the streamed message is assigned to it: a non-fatal failure
 // lets the case go on, a fatal one ends it by a panic, a skip ends it as ignored.
@@ -177,10 +200,20 @@ AssertionResult bool_failure(const char* expression, const AssertionResult& resu
 // Whether an HRESULT (a long: negative means failed) is what the check expects.
 AssertionResult hresult_check(const char* expression, long result, bool expect_success);
 
+// How many fatal failures the calling thread's case has had, for checks that see whether a
+// statement added one (EXPECT_NO_FATAL_FAILURE built without exceptions).
+unsigned fatal_failure_count();
+template <class F> bool without_new_fatal_failure(F&& statement) {
+    const unsigned before = fatal_failure_count();
+    statement();
+    return fatal_failure_count() == before;
+}
+
 // The type and what() of the exception being handled, for "it throws ..." texts.
 std::string current_exception_text();
 bool current_exception_is_runner_control();
 
+#if GTEST_DETAIL_HAS_EXCEPTIONS
 template <class E, class F>
 AssertionResult throws_type(F&& statement, const char* statement_text, const char* type_text) {
     try {
@@ -225,6 +258,7 @@ template <class F> AssertionResult throws_nothing(F&& statement, const char* sta
     }
     return AssertionSuccess();
 }
+#endif
 
 template <class P, class... V>
 AssertionResult predicate(const char* predicate_text,

@@ -46,21 +46,29 @@ std::string how_it_ended(const test_runner::ChildEnd& end) {
 
 } // namespace
 
-DeathTestRun::DeathTestRun() {
-    const test_runner::death::DeathCheck check;
+DeathTestRun::DeathTestRun(const char* file, int line) {
+    const test_runner::death::DeathCheck check(file, static_cast<std::uint32_t>(line));
     in_child_ = !check.evaluates();
     runs_statement_ = check.runs_statement();
-    index_ = check.index();
+    file_ = file;
+    line_ = line;
+    count_ = check.place().count;
 }
 
-void DeathTestRun::statement_begins() const { test_runner::death::statement_begins(); }
+DeathStatementGuard::DeathStatementGuard() { test_runner::death::statement_begins(); }
 
-void DeathTestRun::statement_ended(bool threw) const { test_runner::death::statement_ended(threw); }
+DeathStatementGuard::~DeathStatementGuard() {
+    using test_runner::death::Leaving;
+    test_runner::death::statement_left(threw_      ? Leaving::Threw
+                                       : finished_ ? Leaving::Finished
+                                                   : Leaving::Jumped);
+}
 
 bool DeathTestRun::check(PredicateCall call, const void* predicate, const std::string& pattern,
                          const char* statement_text) {
     using test_runner::death::Reached;
-    const test_runner::death::ChildOutcome outcome = test_runner::death::run_child(index_);
+    const test_runner::death::ChildOutcome outcome =
+        test_runner::death::run_child({file_, static_cast<std::uint32_t>(line_), count_});
     message_ = std::string("Death test: ") + statement_text + "\n";
     if (!outcome.problem.empty()) {
         message_ += "    Result: could not run: " + outcome.problem;
@@ -91,6 +99,9 @@ bool DeathTestRun::check(PredicateCall call, const void* predicate, const std::s
     switch (outcome.reached) {
     case Reached::Returned:
         message_ += "    Result: failed to die.\n Error msg:\n";
+        break;
+    case Reached::Left:
+        message_ += "    Result: illegal return in test statement.\n Error msg:\n";
         break;
     case Reached::Threw:
         message_ += "    Result: threw an exception.\n Error msg:\n";

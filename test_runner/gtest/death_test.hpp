@@ -9,6 +9,8 @@
 // Written in C++14: suites include this at their own standard; the work is done in compiled
 // code of the runner.
 
+#include "test_runner/gtest/assertions.hpp"
+
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -50,26 +52,14 @@ private:
 
 namespace detail {
 
-// One execution of a death test in a case. In the process that runs the case it is false and
-// checks the child; in the child it is true and runs the statement when it is the one.
+// One execution of a death test in a case, known by its source place. In the process that
+// runs the case it is false and checks the child; in the child it is true, and
+// runs_statement() tells whether its statement is the one to run.
 class DeathTestRun {
 public:
-    DeathTestRun();
+    DeathTestRun(const char* file, int line);
     explicit operator bool() const { return in_child_; }
-
-    template <class Statement> void run_statement(Statement statement) const {
-        if (!runs_statement_) {
-            return;
-        }
-        statement_begins();
-        bool threw = false;
-        try {
-            statement();
-        } catch (...) {
-            threw = true;
-        }
-        statement_ended(threw);
-    }
+    bool runs_statement() const { return runs_statement_; }
 
     // Runs the child; true when it ended as asked. Otherwise message() tells why.
     template <class Predicate>
@@ -88,13 +78,30 @@ private:
     using PredicateCall = bool (*)(const void*, int);
     bool check(PredicateCall call, const void* predicate, const std::string& pattern,
                const char* statement_text);
-    void statement_begins() const;
-    [[noreturn]] void statement_ended(bool threw) const;
 
     bool in_child_ = false;
     bool runs_statement_ = false;
-    std::uint64_t index_ = 0;
+    std::string file_;
+    int line_ = 0;
+    std::uint64_t count_ = 0;
     std::string message_;
+};
+
+// In the child, around the statement in its own scope: leaving that scope in any way but the
+// end of the process (falling through, return, break, continue, an exception) fails the death
+// test, and nothing after it runs in the child.
+class DeathStatementGuard {
+public:
+    DeathStatementGuard();
+    DeathStatementGuard(const DeathStatementGuard&) = delete;
+    DeathStatementGuard& operator=(const DeathStatementGuard&) = delete;
+    void finished() { finished_ = true; }
+    void threw() { threw_ = true; }
+    ~DeathStatementGuard();
+
+private:
+    bool finished_ = false;
+    bool threw_ = false;
 };
 
 // Out of sight of the compilers' dead-code warnings.
@@ -105,26 +112,43 @@ inline bool always_true() { return true; }
 
 #define GTEST_HAS_DEATH_TEST 1
 
-#define GTEST_DETAIL_DEATH_TEST(statement, check, kind)                                            \
+// The statement in the child; without exceptions one that throws cannot be built at all.
+#if GTEST_DETAIL_HAS_EXCEPTIONS
+#define GTEST_DETAIL_DEATH_STATEMENT(statement)                                                    \
+    try {                                                                                          \
+        statement;                                                                                 \
+        gtest_death_guard.finished();                                                              \
+    } catch (...) {                                                                                \
+        gtest_death_guard.threw();                                                                 \
+    }
+#else
+#define GTEST_DETAIL_DEATH_STATEMENT(statement)                                                    \
+    statement;                                                                                     \
+    gtest_death_guard.finished();
+#endif
+
+#define GTEST_DETAIL_DEATH_TEST(statement, check, prefix, kind)                                    \
     GTEST_DETAIL_BLOCKER                                                                           \
-    if (::testing::detail::DeathTestRun gtest_death_run{}) {                                       \
-        gtest_death_run.run_statement([&]() { statement; });                                       \
+    if (::testing::detail::DeathTestRun gtest_death_run{__FILE__, __LINE__}) {                     \
+        if (gtest_death_run.runs_statement()) {                                                    \
+            ::testing::detail::DeathStatementGuard gtest_death_guard;                              \
+            GTEST_DETAIL_DEATH_STATEMENT(statement)                                                \
+        }                                                                                          \
     } else if (gtest_death_run.check) {                                                            \
     } else                                                                                         \
-        ::testing::detail::Failure(kind, gtest_death_run.message()) = ::testing::Message()
+        prefix ::testing::detail::Failure(::testing::detail::FailureKind::kind,                    \
+                                          gtest_death_run.message()) = ::testing::Message()
 
 #define EXPECT_DEATH(statement, regex)                                                             \
-    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement),                            \
-                            ::testing::detail::FailureKind::NonFatal)
+    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement), , NonFatal)
 #define ASSERT_DEATH(statement, regex)                                                             \
-    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement),                            \
-                            ::testing::detail::FailureKind::Fatal)
+    GTEST_DETAIL_DEATH_TEST(statement, passed_death(regex, #statement), GTEST_DETAIL_FATAL_RETURN, \
+                            GTEST_DETAIL_FATAL_KIND)
 #define EXPECT_EXIT(statement, predicate, regex)                                                   \
-    GTEST_DETAIL_DEATH_TEST(statement, passed(predicate, regex, #statement),                       \
-                            ::testing::detail::FailureKind::NonFatal)
+    GTEST_DETAIL_DEATH_TEST(statement, passed(predicate, regex, #statement), , NonFatal)
 #define ASSERT_EXIT(statement, predicate, regex)                                                   \
     GTEST_DETAIL_DEATH_TEST(statement, passed(predicate, regex, #statement),                       \
-                            ::testing::detail::FailureKind::Fatal)
+                            GTEST_DETAIL_FATAL_RETURN, GTEST_DETAIL_FATAL_KIND)
 #define EXPECT_DEATH_IF_SUPPORTED(statement, regex) EXPECT_DEATH(statement, regex)
 #define ASSERT_DEATH_IF_SUPPORTED(statement, regex) ASSERT_DEATH(statement, regex)
 

@@ -40,10 +40,15 @@ struct InterceptedFatalFailure {};
 bool intercept_failure(bool fatal, const char* file, int line, const std::string& message);
 
 template <class F> void run_intercepted(F&& statement) {
+#if GTEST_DETAIL_HAS_EXCEPTIONS
     try {
         statement();
     } catch (const InterceptedFatalFailure&) {
     }
+#else
+    // A fatal failure returns from the statement's own function.
+    statement();
+#endif
 }
 
 // Exactly one failure of the type, whose message contains substr.

@@ -31,6 +31,8 @@ public:
     const TestInfo& info() const { return info_; }
 
 private:
+    test_runner::CaseReturn run_fixture() const;
+
     TestInfo info_;
     CaseFactory make_;
     SuiteState* suite_;

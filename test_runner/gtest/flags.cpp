@@ -1,11 +1,14 @@
 #include "test_runner/gtest/flags.hpp"
 
 #include "test_runner/gtest/front_end.hpp"
+#include "test_runner/options/gtest_variables.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/capture.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -39,19 +42,26 @@ constinit std::string FLAGS_gtest_internal_run_death_test;
 
 namespace {
 
+// GoogleTest reads only the first character: "0", "f" or "F" turn a flag off.
 bool flag_bool(std::string_view value) {
-    return value.empty() || !(value == "0" || value == "f" || value == "F" || value == "false");
+    return value.empty() || !(value[0] == '0' || value[0] == 'f' || value[0] == 'F');
 }
 
+// A decimal number with an optional '-' (a negative --gtest_repeat repeats for ever).
 std::int32_t flag_int(std::string_view value) {
-    std::int32_t number = 0;
+    const bool negative = value.starts_with('-');
+    if (negative) {
+        value.remove_prefix(1);
+    }
+    std::int64_t number = 0;
     for (const char c : value) {
-        if (c < '0' || c > '9') {
+        if (c < '0' || c > '9' || number > std::numeric_limits<std::int32_t>::max()) {
             break;
         }
         number = number * 10 + (c - '0');
     }
-    return number;
+    number = std::min<std::int64_t>(number, std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(negative ? -number : number);
 }
 
 // "xml:PATH" or "json:PATH": the file the report goes to, as GoogleTest names it. A folder,
@@ -118,6 +128,13 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
     } else if (name == "random_seed") {
         // What UnitTest::random_seed() reports.
         FLAGS_gtest_random_seed = flag_int(value);
+    } else if (name == "shuffle") {
+        FLAGS_gtest_shuffle = flag_bool(value);
+    } else if (name == "repeat") {
+        FLAGS_gtest_repeat = flag_int(value);
+    } else if (name == "recreate_environments_when_repeating") {
+        // Each repetition runs in a process of its own, which sets the environments up again.
+        FLAGS_gtest_recreate_environments_when_repeating = flag_bool(value);
     } else if (name == "parallel") {
         // This runner's own: which cases may run at the same time (all, suites or none).
         detail::front_end().set_parallel(std::string(value));
@@ -126,10 +143,6 @@ bool apply_flag(std::string_view name, std::string_view value, bool has_value,
             FLAGS_gtest_brief = flag_bool(value);
         } else if (name == "print_time") {
             FLAGS_gtest_print_time = flag_bool(value);
-        } else if (name == "shuffle") {
-            FLAGS_gtest_shuffle = flag_bool(value);
-        } else if (name == "repeat") {
-            FLAGS_gtest_repeat = flag_int(value);
         }
         ignored += std::string(ignored.empty() ? "" : ", ") + "--gtest_" + std::string(name) +
                    (has_value ? "=" + std::string(value) : std::string());
@@ -193,9 +206,104 @@ bool any_glob_matches(std::string_view patterns, std::string_view name) {
     }
 }
 
+// Whether a flag still has its built-in value: a value that a suite's own main assigned wins
+// over the flag's variable, which in GoogleTest is only the flag's default.
+bool at_default(std::string_view name) {
+    if (name == "filter") {
+        return FLAGS_gtest_filter == "*";
+    }
+    if (name == "output") {
+        return FLAGS_gtest_output.empty();
+    }
+    if (name == "color") {
+        return FLAGS_gtest_color == "auto";
+    }
+    if (name == "random_seed") {
+        return FLAGS_gtest_random_seed == 0;
+    }
+    if (name == "repeat") {
+        return FLAGS_gtest_repeat == 1;
+    }
+    if (name == "stack_trace_depth") {
+        return FLAGS_gtest_stack_trace_depth == 100;
+    }
+    if (name == "death_test_style") {
+        return FLAGS_gtest_death_test_style == "fast";
+    }
+    if (name == "stream_result_to") {
+        return FLAGS_gtest_stream_result_to.empty();
+    }
+    if (name == "flagfile") {
+        return FLAGS_gtest_flagfile.empty();
+    }
+    const std::pair<std::string_view, const bool*> switches[] = {
+        {"also_run_disabled_tests", &FLAGS_gtest_also_run_disabled_tests},
+        {"fail_fast", &FLAGS_gtest_fail_fast},
+        {"brief", &FLAGS_gtest_brief},
+        {"shuffle", &FLAGS_gtest_shuffle},
+        {"break_on_failure", &FLAGS_gtest_break_on_failure},
+        {"throw_on_failure", &FLAGS_gtest_throw_on_failure},
+        {"death_test_use_fork", &FLAGS_gtest_death_test_use_fork},
+        {"install_failure_signal_handler", &FLAGS_gtest_install_failure_signal_handler},
+        {"recreate_environments_when_repeating", &FLAGS_gtest_recreate_environments_when_repeating},
+    };
+    for (const auto& [flag, variable] : switches) {
+        if (name == flag) {
+            return !*variable;
+        }
+    }
+    const std::pair<std::string_view, const bool*> on_switches[] = {
+        {"print_time", &FLAGS_gtest_print_time},
+        {"print_utf8", &FLAGS_gtest_print_utf8},
+        {"catch_exceptions", &FLAGS_gtest_catch_exceptions},
+    };
+    for (const auto& [flag, variable] : on_switches) {
+        if (name == flag) {
+            return *variable;
+        }
+    }
+    return true;
+}
+
+std::string variable_name(std::string_view flag) {
+    std::string name = "GTEST_";
+    for (const char c : flag) {
+        name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return name;
+}
+
 } // namespace
 
 namespace detail {
+
+// Once, before the command line: the flags that GTEST_<FLAG> variables set.
+void apply_flag_variables() {
+    static bool applied = false;
+    if (applied) {
+        return;
+    }
+    applied = true;
+    const test_runner::options::GtestVariables read =
+        test_runner::options::read_gtest_variables([](std::string_view name) {
+            return test_runner::platform::env_text(std::string(name).c_str());
+        });
+    std::string ignored;
+    for (const auto& [name, value] : read.flags) {
+        if (!at_default(name)) {
+            continue;
+        }
+        std::string not_applied;
+        if (!apply_flag(name, value, true, not_applied) || !not_applied.empty()) {
+            ignored += (ignored.empty() ? "" : ", ") + variable_name(name) + "=" + value;
+        }
+    }
+    std::cerr << read.warnings;
+    if (!ignored.empty()) {
+        std::cerr << "warning: GoogleTest variables without an equivalent here are ignored: "
+                  << ignored << "\n";
+    }
+}
 
 // GoogleTest's filter: positive globs, then after a '-' negative ones, each list ':'-separated.
 bool filter_matches(const std::string& pattern, const std::string& name) {
@@ -204,7 +312,9 @@ bool filter_matches(const std::string& pattern, const std::string& name) {
     std::string_view positive = whole.substr(0, dash);
     const std::string_view negative =
         dash == std::string_view::npos ? std::string_view{} : whole.substr(dash + 1);
-    if (positive.empty()) {
+    // With a '-', an empty positive list means every case; without one, an empty filter
+    // matches no case at all, as in GoogleTest.
+    if (positive.empty() && dash != std::string_view::npos) {
         positive = "*";
     }
     return any_glob_matches(positive, name) &&
@@ -216,6 +326,7 @@ bool filter_matches(const std::string& pattern, const std::string& name) {
 void InitGoogleTest(int* argc, char** argv) {
     // The warning below goes out like the runner's own text (on Windows: no "\r\n").
     test_runner::install_output_redirection();
+    detail::apply_flag_variables();
     std::vector<std::string> kept;
     std::string ignored;
     int out = 0;

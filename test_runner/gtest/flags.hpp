@@ -20,10 +20,13 @@ extern bool FLAGS_gtest_list_tests;
 extern bool FLAGS_gtest_fail_fast;
 // What UnitTest::random_seed() is made from.
 extern std::int32_t FLAGS_gtest_random_seed;
+// GoogleTest's shuffle and repetitions: the front end orders and repeats the runs itself.
+extern bool FLAGS_gtest_shuffle;
+extern std::int32_t FLAGS_gtest_repeat;
+extern bool FLAGS_gtest_recreate_environments_when_repeating;
 // Accepted and ignored: the runner has no equivalent.
 extern bool FLAGS_gtest_brief;
 extern bool FLAGS_gtest_print_time;
-extern bool FLAGS_gtest_shuffle;
 extern bool FLAGS_gtest_break_on_failure;
 extern bool FLAGS_gtest_catch_exceptions;
 extern bool FLAGS_gtest_throw_on_failure;
@@ -31,8 +34,6 @@ extern bool FLAGS_gtest_print_utf8;
 extern bool FLAGS_gtest_death_test_use_fork;
 extern bool FLAGS_gtest_show_internal_stack_frames;
 extern bool FLAGS_gtest_install_failure_signal_handler;
-extern bool FLAGS_gtest_recreate_environments_when_repeating;
-extern std::int32_t FLAGS_gtest_repeat;
 extern std::int32_t FLAGS_gtest_stack_trace_depth;
 extern std::string FLAGS_gtest_death_test_style;
 extern std::string FLAGS_gtest_stream_result_to;
@@ -47,6 +48,9 @@ void InitGoogleTest();
 std::string TempDir();
 
 namespace detail {
+// Sets the flags that GoogleTest's GTEST_<FLAG> variables give, once, unless a suite's own
+// main already assigned the flag; InitGoogleTest's command line then wins over them.
+void apply_flag_variables();
 // Whether a GoogleTest name (Suite.Name) passes a --gtest_filter pattern.
 bool filter_matches(const std::string& pattern, const std::string& name);
 } // namespace detail

@@ -1,6 +1,8 @@
 #include "test_runner/gtest/front_end.hpp"
 
+#include "test_runner/gtest/case_order.hpp"
 #include "test_runner/gtest/flags.hpp"
+#include "test_runner/gtest/listing.hpp"
 #include "test_runner/gtest/outside_cases.hpp"
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/run/run_end.hpp"
@@ -8,10 +10,13 @@
 
 #include "gtest/test_runner_marks.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string_view>
+#include <unordered_map>
 
 namespace testing::detail {
 
@@ -35,6 +40,11 @@ void FrontEnd::add_environment(Environment* environment) {
 void FrontEnd::suite_set_up(SuiteState& suite) {
     const std::lock_guard lock(set_up_mutex_);
     set_up_suites_.push_back(&suite);
+}
+
+void FrontEnd::note_skipped(std::string name) {
+    const std::lock_guard lock(skipped_mutex_);
+    skipped_.push_back(std::move(name));
 }
 
 void FrontEnd::set_arguments(std::vector<std::string> arguments) {
@@ -113,6 +123,14 @@ const std::string* FrontEnd::environment_skip() const {
 // document); a failed one is reported as a failed case of its name, with what it printed.
 std::vector<test_runner::RunEndFailure> FrontEnd::tear_down() {
     std::vector<test_runner::RunEndFailure> failures = std::move(environment_failures_);
+    {
+        const std::lock_guard lock(skipped_mutex_);
+        std::string lines;
+        for (const std::string& name : skipped_) {
+            lines += "[  SKIPPED ] " + name + "\n";
+        }
+        std::cerr << lines << std::flush;
+    }
     const auto settle = [&](OutsideResult result, std::string name) {
         if (result.failed) {
             failures.push_back({std::move(name), std::move(result.output)});
@@ -153,7 +171,41 @@ int FrontEnd::random_seed() {
     return random_seed_.compare_exchange_strong(expected, seed) ? seed : expected;
 }
 
+std::vector<test_runner::TestDescriptor>
+FrontEnd::select(const std::vector<test_runner::TestDescriptor>& ordered,
+                 std::vector<ListedCase>* listed) const {
+    std::vector<test_runner::TestDescriptor> selected;
+    // GoogleTest's default filter, "*", keeps every case; an empty one keeps none.
+    const bool filtering = FLAGS_gtest_filter != "*";
+    for (const test_runner::TestDescriptor& descriptor : ordered) {
+        const auto* gtest_case = dynamic_cast<const FixtureCase*>(descriptor.body);
+        // Names are made only where a filter or a listing reads them.
+        const std::string name = !filtering && listed == nullptr ? std::string()
+                                 : gtest_case != nullptr         ? gtest_case->info().full_name()
+                                                                 : std::string(descriptor.name);
+        if (filtering && !filter_matches(FLAGS_gtest_filter, name)) {
+            continue;
+        }
+        selected.push_back(descriptor);
+        if (listed != nullptr && gtest_case != nullptr) {
+            const TestInfo& info = gtest_case->info();
+            listed->push_back({info.test_suite_name(), info.name(),
+                               info.type_param() != nullptr ? info.type_param() : "",
+                               info.value_param() != nullptr ? info.value_param() : ""});
+        } else if (listed != nullptr) {
+            listed->push_back({std::string(descriptor.suite), name, {}, {}});
+        }
+        for (const auto& mark : runs_alone_) {
+            if (gtest_case != nullptr && mark_covers(mark, gtest_case->info())) {
+                selected.back().overlap = test_runner::Overlap::Exclusive;
+            }
+        }
+    }
+    return selected;
+}
+
 int FrontEnd::run() {
+    apply_flag_variables();
     (void)random_seed();
     for (void (*registration)() : deferred_) {
         registration();
@@ -175,54 +227,98 @@ int FrontEnd::run() {
     }
     test_runner::set_suite_run_policy({test_runner::Parallelism::Processes, true}, parallel);
 
-    const test_runner::Registry registered = test_runner::CaseRegistry::instance().cases();
-    std::vector<test_runner::TestDescriptor> selected;
-    const bool filtering = FLAGS_gtest_filter != "*" && !FLAGS_gtest_filter.empty();
-    if (filtering || !runs_alone_.empty()) {
-        for (const test_runner::TestDescriptor& descriptor : registered) {
-            const auto* gtest_case = dynamic_cast<const FixtureCase*>(descriptor.body);
-            const std::string name = gtest_case != nullptr ? gtest_case->info().full_name()
-                                                           : std::string(descriptor.name);
-            if (filtering && !filter_matches(FLAGS_gtest_filter, name)) {
-                continue;
-            }
-            selected.push_back(descriptor);
-            for (const auto& mark : runs_alone_) {
-                if (gtest_case != nullptr && mark_covers(mark, gtest_case->info())) {
-                    selected.back().overlap = test_runner::Overlap::Exclusive;
-                }
-            }
+    const test_runner::Registry registered =
+        test_runner::CaseRegistry::instance().cases_in_registration_order();
+    if (FLAGS_gtest_list_tests) {
+        // GoogleTest's listing, which tools parse, in place of the runner's; never shuffled.
+        std::vector<ListedCase> listed;
+        (void)select(gtest_order(registered, std::nullopt), &listed);
+        if (auto written = test_runner::platform::write_stdout(gtest_listing(listed)); !written) {
+            (void)test_runner::platform::write_stderr(
+                "error: io error when listing tests: " + written.error().message + "\n");
+            test_runner::platform::exit_process(101);
+        }
+        return 0;
+    }
+    return FLAGS_gtest_repeat == 1 ? run_once(registered) : run_repeated(registered);
+}
+
+// GoogleTest's repetitions, each in a child process that runs the whole selection once and
+// reports it as a run of its own: the same cases every time, a new shuffle seed for each when
+// shuffling. The run fails when any repetition failed.
+int FrontEnd::run_repeated(test_runner::Registry registered) {
+    bool failed = false;
+    for (int i = 0; FLAGS_gtest_repeat < 0 || i != FLAGS_gtest_repeat; ++i) {
+        std::cout << std::flush;
+        std::cerr << "\nRepeating all tests (iteration " << i + 1 << ") . . .\n\n" << std::flush;
+        std::fflush(nullptr);
+        const std::int64_t child = test_runner::platform::fork_process();
+        if (child < 0) {
+            std::cerr << "error: --gtest_repeat runs each repetition in a child process, which "
+                         "cannot be made here\n"
+                      << std::flush;
+            test_runner::platform::exit_process(101);
+        }
+        if (child == 0) {
+            test_runner::platform::exit_process(run_once(registered));
+        }
+        const test_runner::platform::ProcessEnd end = test_runner::platform::wait_for_child(child);
+        failed = failed || end.signalled || end.code != 0;
+        if (FLAGS_gtest_shuffle) {
+            random_seed_.store(next_random_seed(random_seed()), std::memory_order_relaxed);
         }
     }
-    const test_runner::Registry registry =
-        filtering || !runs_alone_.empty() ? test_runner::Registry(selected) : registered;
+    return failed ? 101 : 0;
+}
 
-    std::vector<std::string> arguments = has_arguments_ ? arguments_ : std::vector<std::string>{};
-    if (!has_arguments_) {
-        return test_runner::run_main(registry);
+int FrontEnd::run_once(test_runner::Registry registered) {
+    std::optional<std::uint32_t> seed;
+    if (FLAGS_gtest_shuffle) {
+        seed = static_cast<std::uint32_t>(random_seed());
+        std::cerr << "Note: Randomizing tests' orders with a seed of " << *seed << " .\n"
+                  << std::flush;
     }
+    const std::vector<test_runner::TestDescriptor> selected =
+        select(gtest_order(registered, seed), nullptr);
+
+    std::vector<std::string> flags;
     if (FLAGS_gtest_also_run_disabled_tests) {
-        arguments.emplace_back("--include-ignored");
-    }
-    if (FLAGS_gtest_list_tests) {
-        arguments.emplace_back("--list");
+        flags.emplace_back("--include-ignored");
     }
     if (FLAGS_gtest_fail_fast) {
-        arguments.emplace_back("--fail-fast");
+        // The runner's --fail-fast is a development-channel option; GoogleTest's flag is not.
+        if (std::find(arguments_.begin(), arguments_.end(), "unstable-options") ==
+            arguments_.end()) {
+            flags.emplace_back("-Z");
+            flags.emplace_back("unstable-options");
+        }
+        test_runner::platform::set_env_text("TEST_RUNNER_DEV_CHANNEL", "1");
+        flags.emplace_back("--fail-fast");
     }
     if (FLAGS_gtest_color == "yes" || FLAGS_gtest_color == "true" || FLAGS_gtest_color == "t" ||
         FLAGS_gtest_color == "1") {
-        arguments.emplace_back("--color=always");
+        flags.emplace_back("--color=always");
     } else if (FLAGS_gtest_color == "no" || FLAGS_gtest_color == "false" ||
                FLAGS_gtest_color == "f" || FLAGS_gtest_color == "0") {
-        arguments.emplace_back("--color=never");
+        flags.emplace_back("--color=never");
     }
+    std::vector<std::string> arguments = arguments_;
+    if (!has_arguments_) {
+        if (flags.empty()) {
+            return test_runner::run_main(selected);
+        }
+        // Without InitGoogleTest the runner reads the process's command line itself; the flags
+        // that variables set still apply.
+        auto process = test_runner::platform::process_arguments();
+        arguments = process ? std::move(*process) : std::vector<std::string>{};
+    }
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    return test_runner::run_main(registry, static_cast<int>(arguments.size()), argv.data());
+    return test_runner::run_main(selected, static_cast<int>(arguments.size()), argv.data());
 }
 
 } // namespace testing::detail

@@ -5,6 +5,7 @@
 // environments, the suites whose set-up ran, and the arguments InitGoogleTest left.
 
 #include "test_runner/gtest/fixture_case.hpp"
+#include "test_runner/gtest/listing.hpp"
 #include "test_runner/run/run_end.hpp"
 
 #include <atomic>
@@ -33,6 +34,10 @@ public:
     // failed or skipped, else null.
     const std::string* environment_skip() const;
 
+    // A case that ended skipped, by its GoogleTest name: the run's end lists it as GoogleTest
+    // does.
+    void note_skipped(std::string name);
+
     void set_arguments(std::vector<std::string> arguments);
     // A suite (an empty case name) or one case that runs beside no other case.
     void mark_runs_alone(std::string suite, std::string name);
@@ -44,6 +49,13 @@ public:
 
 private:
     std::vector<test_runner::RunEndFailure> tear_down();
+    // The cases that --gtest_filter keeps, in the given order, marked as mark_runs_alone asks;
+    // with their GoogleTest names for a listing when one is asked for.
+    std::vector<test_runner::TestDescriptor>
+    select(const std::vector<test_runner::TestDescriptor>& ordered,
+           std::vector<ListedCase>* listed) const;
+    int run_once(test_runner::Registry registered);
+    int run_repeated(test_runner::Registry registered);
 
     std::vector<void (*)()> deferred_;
     std::vector<std::unique_ptr<Environment>> environments_;
@@ -54,6 +66,8 @@ private:
     std::vector<test_runner::RunEndFailure> environment_failures_;
     std::mutex set_up_mutex_;
     std::vector<SuiteState*> set_up_suites_;
+    std::mutex skipped_mutex_;
+    std::vector<std::string> skipped_;
     std::vector<std::pair<std::string, std::string>> runs_alone_;
     std::optional<std::string> parallel_;
     std::vector<std::string> arguments_;

@@ -210,33 +210,44 @@ private:
         add_deferred_registration(&ParamSuite::register_all);
     }
 
+    // GoogleTest's order: each pattern over every instantiation, so that the suites
+    // ("Prefix/Suite") come in the order of the instantiations and each lists the patterns in
+    // the order they were written.
     static void register_all() {
         ParamSuite& self = *instance_of();
+        std::vector<std::shared_ptr<const std::vector<P>>> values_of;
         for (const Instantiation& inst : self.instantiations_) {
-            const std::string prefix(inst.prefix);
-            const std::string suite = prefix.empty() ? self.suite_ : prefix + "/" + self.suite_;
-            SuiteState* state = suite_state_of<Fixture>(suite);
-            const auto values = std::make_shared<const std::vector<P>>(inst.values().values());
-            for (const Pattern& pattern : self.patterns_) {
-                for (std::size_t i = 0; i < values->size(); ++i) {
-                    const std::string suffix = inst.namer
-                                                   ? inst.namer(TestParamInfo<P>((*values)[i], i))
-                                                   : std::to_string(i);
-                    std::string runner_name = prefix.empty() ? std::string() : prefix + "::";
-                    runner_name += self.suite_ + "::" + pattern.name + "::" + suffix;
-                    TestInfo info(suite, std::string(pattern.name) + "/" + suffix, {},
-                                  PrintToString((*values)[i]));
-                    const TestFactory make = pattern.make;
-                    // The parameter is set on the case's thread before its fixture is made, so
-                    // that the constructor may read it too.
-                    CaseFactory factory = [values, i, make]() -> Test* {
-                        current_param<P> = &(*values)[i];
-                        return make();
-                    };
-                    add_case(std::move(runner_name), std::move(info), std::move(factory), state,
-                             pattern.where, 7);
-                }
+            values_of.push_back(std::make_shared<const std::vector<P>>(inst.values().values()));
+        }
+        for (const Pattern& pattern : self.patterns_) {
+            for (std::size_t n = 0; n < self.instantiations_.size(); ++n) {
+                register_pattern(self, pattern, self.instantiations_[n], values_of[n]);
             }
+        }
+    }
+
+    static void register_pattern(const ParamSuite& self, const Pattern& pattern,
+                                 const Instantiation& inst,
+                                 const std::shared_ptr<const std::vector<P>>& values) {
+        const std::string prefix(inst.prefix);
+        const std::string suite = prefix.empty() ? self.suite_ : prefix + "/" + self.suite_;
+        SuiteState* state = suite_state_of<Fixture>(suite);
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            const std::string suffix =
+                inst.namer ? inst.namer(TestParamInfo<P>((*values)[i], i)) : std::to_string(i);
+            std::string runner_name = prefix.empty() ? std::string() : prefix + "::";
+            runner_name += self.suite_ + "::" + pattern.name + "::" + suffix;
+            TestInfo info(suite, std::string(pattern.name) + "/" + suffix, {},
+                          PrintToString((*values)[i]));
+            const TestFactory make = pattern.make;
+            // The parameter is set on the case's thread before its fixture is made, so that
+            // the constructor may read it too.
+            CaseFactory factory = [values, i, make]() -> Test* {
+                current_param<P> = &(*values)[i];
+                return make();
+            };
+            add_case(std::move(runner_name), std::move(info), std::move(factory), state,
+                     pattern.where, 7);
         }
     }
 

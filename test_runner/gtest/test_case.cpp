@@ -4,6 +4,7 @@
 #include "test_runner/gtest/case_state.hpp"
 #include "test_runner/gtest/fixture_case.hpp"
 #include "test_runner/gtest/front_end.hpp"
+#include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_skip.hpp"
 
 #include <exception>
@@ -42,6 +43,10 @@ void set_up_suite_once(SuiteState& suite) {
                     suite.set_up_skipped = true;
                     suite.skip_reason = std::string(skip.message());
                 }
+                if (state_of_thread.skip_pending && !suite.set_up_skipped) {
+                    suite.set_up_skipped = true;
+                    suite.skip_reason = *state_of_thread.pending_skip_reason;
+                }
             }
         }
     }
@@ -56,13 +61,42 @@ CaseState& case_state() { return state_of_thread; }
 
 void note_failure(bool fatal) {
     (fatal ? state_of_thread.fatal_failure : state_of_thread.nonfatal_failure) = true;
+    state_of_thread.fatal_failures += fatal ? 1 : 0;
 }
 
 void note_skip() { state_of_thread.skipped = true; }
 
+void note_first_failure(std::string message) {
+    if (state_of_thread.first_failure != nullptr && state_of_thread.first_failure->empty()) {
+        *state_of_thread.first_failure = std::move(message);
+    }
+}
+
+void note_pending_skip(std::string reason) {
+    state_of_thread.skip_pending = true;
+    if (state_of_thread.pending_skip_reason != nullptr) {
+        *state_of_thread.pending_skip_reason = std::move(reason);
+    }
+}
+
+// GoogleTest's line for a skipped case is what tools look for in a case's output (CMake's
+// GoogleTest module reads it as CTest's "Skipped"), so the front end writes it too.
 test_runner::CaseReturn FixtureCase::run() const {
+    try {
+        return run_fixture();
+    } catch (const test_runner::CaseSkipped&) {
+        front_end().note_skipped(info_.full_name());
+        throw;
+    }
+}
+
+test_runner::CaseReturn FixtureCase::run_fixture() const {
     const CaseState outer = state_of_thread;
+    std::string pending_skip_reason;
+    std::string first_failure;
     state_of_thread = CaseState{&info_};
+    state_of_thread.pending_skip_reason = &pending_skip_reason;
+    state_of_thread.first_failure = &first_failure;
     struct Restore {
         CaseState outer;
         ~Restore() { state_of_thread = outer; }
@@ -78,24 +112,40 @@ test_runner::CaseReturn FixtureCase::run() const {
     }
     // GoogleTest's order: SetUp, the body unless SetUp failed fatally or skipped, TearDown
     // whatever happened, then the destructor. The first failure is the case's.
-    const CaseEndScope end_hooks;
-    const std::unique_ptr<Test> test(make_());
     std::exception_ptr first;
-    try {
-        test->SetUp();
-        test->TestBody();
-    } catch (...) {
-        first = std::current_exception();
-    }
-    try {
-        test->TearDown();
-    } catch (...) {
-        if (!first || is_skip(first)) {
+    {
+        const CaseEndScope end_hooks;
+        const std::unique_ptr<Test> test(make_());
+        try {
+            test->SetUp();
+            // A fatal failure or a skip in SetUp that returned instead of unwinding.
+            if (!state_of_thread.fatal_failure && !state_of_thread.skip_pending) {
+                test->TestBody();
+            }
+        } catch (...) {
             first = std::current_exception();
         }
+        try {
+            test->TearDown();
+        } catch (...) {
+            if (!first || is_skip(first)) {
+                first = std::current_exception();
+            }
+        }
     }
-    if (first) {
+    // The case's failed checks, those of threads that it started included.
+    const test_runner::ThreadFailuresHandle& failures = test_runner::current_thread_failures();
+    const bool failed = failures && failures->failed_checks() > 0;
+    if (first && !(failed && is_skip(first))) {
         std::rethrow_exception(first);
+    }
+    // Failed checks that let the case go on end it here, as a panic with the first one's
+    // message whose report the check wrote already.
+    if (failed) {
+        throw test_runner::Panic(std::move(first_failure));
+    }
+    if (state_of_thread.skip_pending) {
+        test_runner::skip_case(std::move(pending_skip_reason));
     }
     return {};
 }
@@ -122,7 +172,12 @@ void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* sui
     test_runner::TestDescriptor descriptor;
     const std::string suite_name = body->info().test_suite_name();
     const std::string case_name = body->info().name();
-    if (suite_name.starts_with("DISABLED_") || case_name.starts_with("DISABLED_")) {
+    // GoogleTest's rule: a name part that starts with DISABLED_, also after an instantiation's
+    // prefix ("Prefix/DISABLED_Suite") or in a pattern's name.
+    const auto disabled = [](const std::string& part) {
+        return part.starts_with("DISABLED_") || part.find("/DISABLED_") != std::string::npos;
+    };
+    if (disabled(suite_name) || disabled(case_name)) {
         descriptor.ignore = true;
     }
     // Unit: the JUnit class name is then the suite part of the name.

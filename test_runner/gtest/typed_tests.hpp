@@ -6,10 +6,10 @@
 // standard.
 
 #include "test_runner/gtest/test_case.hpp"
+#include "test_runner/gtest/type_name.hpp"
 
 #include <cstddef>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace testing {
@@ -31,8 +31,6 @@ template <template <class> class... Cases> struct Templates {};
 
 // The names of REGISTER_TYPED_TEST_SUITE_P's list, split at its commas.
 std::vector<std::string> split_names(const char* names);
-// A type's name as the compiler's demangler gives it.
-std::string type_name_of(const std::type_info& type);
 
 template <class Names, class T>
 void add_typed(const std::string& prefix, const char* suite, const std::string& name, int index,
@@ -42,7 +40,8 @@ void add_typed(const std::string& prefix, const char* suite, const std::string& 
         (prefix.empty() ? std::string() : prefix + "/") + suite + "/" + type_name;
     std::string runner_name = prefix.empty() ? std::string() : prefix + "::";
     runner_name += std::string(suite) + "::" + type_name + "::" + name;
-    add_case(std::move(runner_name), TestInfo(gtest_suite, name, type_name_of(typeid(T)), {}), make,
+    add_case(std::move(runner_name),
+             TestInfo(gtest_suite, name, ::testing::detail::type_name<T>(), {}), make,
              state(gtest_suite), where, 11);
 }
 

@@ -19,6 +19,11 @@ inline constexpr std::string_view shard_status_file_variable = "TEST_SHARD_STATU
 inline constexpr std::string_view xml_output_file_variable = "XML_OUTPUT_FILE";
 inline constexpr std::string_view test_only_variable = "TESTBRIDGE_TEST_ONLY";
 inline constexpr std::string_view premature_exit_file_variable = "TEST_PREMATURE_EXIT_FILE";
+// GoogleTest's names for the same sharding protocol: either name of a pair may be set; both
+// set to different numbers is an error.
+inline constexpr std::string_view gtest_total_shards_variable = "GTEST_TOTAL_SHARDS";
+inline constexpr std::string_view gtest_shard_index_variable = "GTEST_SHARD_INDEX";
+inline constexpr std::string_view gtest_shard_status_file_variable = "GTEST_SHARD_STATUS_FILE";
 // The picture of a run, written when it ends.
 inline constexpr std::string_view timeline_variable = "TEST_RUNNER_TIMELINE";
 // GoogleTest's JSON report (--gtest_output=json), written when the run ends.
@@ -44,8 +49,9 @@ struct EngineVariables {
 
 // Reads the variables through a lookup that gives each one's bytes as they are set, text or not:
 // a path takes its bytes as they are. The error, for a shard count or index that is not a
-// number or not UTF-8, an index not below the count, or one of the two without the other, names
-// the variable and its value.
+// number or not UTF-8, an index not below the count, one of the two without the other, or an
+// engine variable and GoogleTest's that disagree, names the variable and its value. The status
+// file is the engine's, else GoogleTest's.
 std::expected<EngineVariables, std::string> read_engine_variables(const EnvLookup& env);
 
 // The engine's filter (TESTBRIDGE_TEST_ONLY) becomes the one filter when the command line

@@ -14,7 +14,9 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -32,9 +34,11 @@ constexpr int passed_on_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 std::atomic<pid_t> waited_child{0};
 
 void pass_on(int signal_number) {
+    const int errno_saved = errno;
     if (const pid_t child = waited_child.load(); child > 0) {
         ::kill(child, signal_number);
     }
+    errno = errno_saved;
 }
 
 std::string error_text(std::string_view what, int error) {
@@ -139,6 +143,88 @@ void restore_dispositions() {
     for (std::size_t i = 0; i < std::size(requests); ++i) {
         ::sigaction(requests[i], &dispositions_before[i], nullptr);
     }
+}
+
+
+// What the process started with, taken before main() so that neither a case's chdir() nor a
+// front end that rewrites argv changes how the executable is found and started again.
+struct StartUp {
+    std::vector<std::string> arguments;
+    std::string directory;
+    std::string path_variable;
+};
+
+// Never destroyed: a death check in a thread may still start a child while exit() runs.
+StartUp& start_up() {
+    static StartUp* const values = new StartUp;
+    return *values;
+}
+
+void save_start_up(int argc, char** argv, char**) {
+    StartUp& values = start_up();
+    for (int i = 0; i < argc; ++i) {
+        values.arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    }
+    if (char* directory = ::getcwd(nullptr, 0)) {
+        values.directory = directory;
+        std::free(directory);
+    }
+    if (const char* path = std::getenv("PATH")) {
+        values.path_variable = path;
+    }
+}
+
+[[gnu::used,
+  gnu::section(".init_array")]] void (*const save_start_up_entry)(int, char**,
+                                                                  char**) = &save_start_up;
+
+bool is_executable_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+// Found as a shell found it: a name with a slash is a path from the start-up directory, any
+// other is looked up in PATH (an empty entry is the start-up directory).
+std::optional<std::string> executable_from_name(const StartUp& values) {
+    if (values.arguments.empty() || values.arguments.front().empty()) {
+        return std::nullopt;
+    }
+    const std::string& name = values.arguments.front();
+    const auto from_start = [&](const std::string& path) {
+        return path.starts_with('/') || values.directory.empty() ? path
+                                                                 : values.directory + "/" + path;
+    };
+    if (name.contains('/')) {
+        std::string path = from_start(name);
+        return is_executable_file(path) ? std::optional(path) : std::nullopt;
+    }
+    std::string_view entries = values.path_variable;
+    while (true) {
+        const std::size_t colon = entries.find(':');
+        const std::string_view entry = entries.substr(0, colon);
+        std::string path = from_start(entry.empty() ? name : std::string(entry) + "/" + name);
+        if (is_executable_file(path)) {
+            return path;
+        }
+        if (colon == std::string_view::npos) {
+            return std::nullopt;
+        }
+        entries.remove_prefix(colon + 1);
+    }
+}
+
+// Moves a descriptor above the ones that a child's set-up gives fixed numbers, so that
+// placing one of them never overwrites another.
+int above_fixed_numbers(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 10); }
+
+// The channel variable's value: "<channel> <lifeline>", descriptor numbers in the child.
+std::pair<int, int> channel_numbers(const std::string& value) {
+    const char* text = value.c_str();
+    char* end = nullptr;
+    const long channel = std::strtol(text, &end, 10);
+    const long lifeline = *end == ' ' ? std::strtol(end + 1, nullptr, 10) : -1;
+    return {end == text ? -1 : static_cast<int>(channel), static_cast<int>(lifeline)};
 }
 
 ProcessEnd decode(int status) {
@@ -468,13 +554,36 @@ std::expected<ChildRun, std::string>
 run_own_executable(const std::vector<std::string>& arguments,
                    const std::vector<std::pair<std::string, std::string>>& environment,
                    const char* channel_variable) {
+    const auto executable = own_executable_path();
+    if (!executable) {
+        return std::unexpected(executable.error());
+    }
     Pipe errors;
     Pipe channel;
-    if (errors.read < 0 || channel.read < 0) {
+    // The child holds the read end and the parent the write end, which closes however the
+    // parent ends: the child sees the end of the pipe and ends too.
+    Pipe lifeline;
+    if (errors.read < 0 || channel.read < 0 || lifeline.read < 0) {
         return std::unexpected(error_text("cannot make a pipe for the child", errno));
     }
-    // The channel keeps its own number in the child: only close-on-exec is dropped there.
+    const int channel_source = above_fixed_numbers(channel.write);
+    const int lifeline_source = above_fixed_numbers(lifeline.read);
+    const int error_source = above_fixed_numbers(errors.write);
+    const auto close_sources = [&] {
+        for (const int fd : {channel_source, lifeline_source, error_source}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    };
+    if (channel_source < 0 || lifeline_source < 0 || error_source < 0) {
+        const int error = errno;
+        close_sources();
+        return std::unexpected(error_text("cannot make a pipe for the child", error));
+    }
+    // Close-on-exec is dropped only on these numbers in the child.
     constexpr int channel_fd = 3;
+    constexpr int lifeline_fd = 4;
     std::vector<std::string> variables;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         variables.emplace_back(*entry);
@@ -482,28 +591,16 @@ run_own_executable(const std::vector<std::string>& arguments,
     for (const auto& [name, value] : environment) {
         variables.push_back(name + "=" + value);
     }
-    variables.push_back(std::string(channel_variable) + "=" + std::to_string(channel_fd));
+    variables.push_back(std::string(channel_variable) + "=" + std::to_string(channel_fd) + " " +
+                        std::to_string(lifeline_fd));
     std::vector<char*> env_pointers;
     for (std::string& variable : variables) {
         env_pointers.push_back(variable.data());
     }
     env_pointers.push_back(nullptr);
-    // A front end may have rewritten argv since the start: the kernel's copy is the original.
     std::vector<std::string> argument_copies(arguments);
     if (argument_copies.empty()) {
-        if (const int file = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); file >= 0) {
-            std::string text;
-            char buffer[4096];
-            for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) {
-                text.append(buffer, static_cast<std::size_t>(got));
-            }
-            ::close(file);
-            for (std::size_t start = 0; start < text.size();) {
-                const std::size_t end = text.find('\0', start);
-                argument_copies.push_back(text.substr(start, end - start));
-                start = end == std::string::npos ? text.size() : end + 1;
-            }
-        }
+        argument_copies = start_up().arguments;
     }
     if (argument_copies.empty()) {
         argument_copies.emplace_back("test");
@@ -517,23 +614,21 @@ run_own_executable(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, channel.write, channel_fd);
+    ::posix_spawn_file_actions_adddup2(&actions, error_source, STDERR_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, channel_source, channel_fd);
+    ::posix_spawn_file_actions_adddup2(&actions, lifeline_source, lifeline_fd);
     pid_t child = -1;
-    // Without /proc (a container, a BSD) the program is found as its name was given: a path,
-    // or a name looked up on PATH, as GoogleTest finds it.
-    const bool have_proc = ::access("/proc/self/exe", X_OK) == 0;
-    const int spawned =
-        have_proc ? ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr,
-                                  argument_pointers.data(), env_pointers.data())
-                  : ::posix_spawnp(&child, argument_copies.front().c_str(), &actions, nullptr,
-                                   argument_pointers.data(), env_pointers.data());
+    const int spawned = ::posix_spawn(&child, executable->c_str(), &actions, nullptr,
+                                      argument_pointers.data(), env_pointers.data());
     ::posix_spawn_file_actions_destroy(&actions);
+    close_sources();
     if (spawned != 0) {
-        return std::unexpected(error_text("cannot start the child process", spawned));
+        return std::unexpected(
+            error_text("cannot start the child process " + *executable, spawned));
     }
     errors.close_write();
     channel.close_write();
+    lifeline.close_read();
     ChildRun run;
     drain(errors, channel, run.error_output, run.channel);
     int status = 0;
@@ -547,7 +642,10 @@ run_own_executable(const std::vector<std::string>& arguments,
 }
 
 void write_child_channel(const std::string& channel, std::string_view bytes) {
-    const int fd = std::atoi(channel.c_str());
+    const int fd = channel_numbers(channel).first;
+    if (fd < 0) {
+        return;
+    }
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
@@ -559,6 +657,47 @@ void write_child_channel(const std::string& channel, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
+
+void end_with_parent(const std::string& channel) {
+    const auto [channel_fd, lifeline_fd] = channel_numbers(channel);
+    for (const int fd : {channel_fd, lifeline_fd}) {
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    if (lifeline_fd < 0) {
+        return;
+    }
+    // Nothing is ever written to the lifeline: it becomes readable only at its end, when the
+    // parent has gone, whether before this call or after.
+    std::thread([lifeline_fd] {
+        pollfd watched{lifeline_fd, POLLIN, 0};
+        while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+        }
+        std::_Exit(101);
+    }).detach();
+}
+
+std::expected<std::string, std::string> own_executable_path() {
+#ifdef __linux__
+    if (::access("/proc/self/exe", X_OK) == 0) {
+        return std::string("/proc/self/exe");
+    }
+#endif
+    if (auto found = executable_from_name(start_up())) {
+        return *std::move(found);
+    }
+    const auto& arguments = start_up().arguments;
+    return std::unexpected(
+        "cannot find the executable to start again: " +
+        (arguments.empty() ? std::string("no program name") : "`" + arguments.front() + "`") +
+        " is not an executable file from the start-up directory or PATH");
+}
+
+void unset_env(const char* name) { (void)::unsetenv(name); }
 
 std::int64_t monotonic_nanoseconds() {
     timespec now{};

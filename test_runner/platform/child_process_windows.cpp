@@ -141,6 +141,14 @@ void write_child_channel(const std::string& channel, std::string_view bytes) {
     }
 }
 
+void end_with_parent(const std::string&) {}
+
+std::expected<std::string, std::string> own_executable_path() {
+    return std::unexpected(std::string("this build cannot start itself again on Windows"));
+}
+
+void unset_env(const char* name) { (void)::_putenv_s(name, ""); }
+
 std::int64_t monotonic_nanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

@@ -39,19 +39,20 @@ public:
         }
     }
 
-    // Drops every path without freeing it: in a forked process the copies stay the parent's.
-    void forget_all() noexcept {
-        for (auto& slot : paths_) {
-            slot.store(nullptr);
-        }
-    }
-
     // Calls remove(path) for every path kept.
     template <class Remove> void remove_all(Remove remove) const noexcept {
         for (const auto& slot : paths_) {
             if (const Char* path = slot.load()) {
                 remove(path);
             }
+        }
+    }
+
+    // Forgets every path without freeing it: a forked worker's copy of the table belongs to the
+    // process that made the files.
+    void drop_all() noexcept {
+        for (auto& slot : paths_) {
+            slot.store(nullptr);
         }
     }
 

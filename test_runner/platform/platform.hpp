@@ -77,6 +77,18 @@ void set_stdout_console_attributes(std::uint16_t attributes);
 // The width in columns of the terminal or console window behind standard output.
 std::optional<unsigned> stdout_columns();
 
+// The bytes written to standard output when a request to end the process arrives (interrupt,
+// termination, hang-up, quit), before the signal takes the course it had before: what takes a
+// live line off the terminal. Empty: nothing is written. The first non-empty call installs the
+// handlers (a signal ignored then stays ignored); bytes beyond 4 KiB are dropped. Thread-safe.
+// False once write_interruption_output has run: the terminal is the crash report's from then
+// on, and a live line is not drawn again.
+bool set_interruption_output(std::string_view bytes);
+
+// Writes those bytes now, once (they are cleared): what a crash's report calls first, so that
+// it is not glued onto the live line. Async-signal-safe.
+void write_interruption_output();
+
 // --- threads ------------------------------------------------------------------------------
 
 // The operating system's id of the calling thread.
@@ -383,9 +395,9 @@ struct ChildRun {
 };
 
 // Starts the own executable with the arguments (the first is the program name as given; none:
-// the arguments the process was started with) and
-// the variables added to this process's environment; its standard output goes to the null
-// device. The variable named channel_variable tells the child where write_child_channel writes.
+// the arguments the process was started with) and the variables added to this process's
+// environment; its standard output goes to the null device. The variable named channel_variable
+// tells the child where write_child_channel writes.
 std::expected<ChildRun, std::string>
 run_own_executable(const std::vector<std::string>& arguments,
                    const std::vector<std::pair<std::string, std::string>>& environment,
@@ -393,6 +405,18 @@ run_own_executable(const std::vector<std::string>& arguments,
 
 // Writes to the channel of a child started by run_own_executable, named by the variable's value.
 void write_child_channel(const std::string& channel, std::string_view bytes);
+
+// In a child of run_own_executable, given the channel variable's value: the child ends as soon
+// as the process that started it does, however that one ends (killed included), so that a
+// statement that hangs never outlives the run. The channel is not passed on to what it starts.
+void end_with_parent(const std::string& channel);
+
+// The path that starts this executable again: the system's own link where there is one,
+// otherwise the program name as started, resolved against the start-up directory or PATH.
+std::expected<std::string, std::string> own_executable_path();
+
+// Takes the variable out of this process's environment.
+void unset_env(const char* name);
 
 // Nanoseconds of the steady clock; safe in a crash reporter.
 std::int64_t monotonic_nanoseconds();

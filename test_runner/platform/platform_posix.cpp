@@ -607,7 +607,7 @@ void remove_partial_files() noexcept {
 }
 
 void forget_partial_files() noexcept {
-    partial_paths.forget_all(); // the host's copies of the paths stay the host's to free
+    partial_paths.drop_all();
 }
 
 } // namespace detail

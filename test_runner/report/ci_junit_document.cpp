@@ -106,7 +106,9 @@ void append_case(std::string& out, const CaseRecord& c) {
     case CaseRecord::Result::Failed:
         out += "      <failure message=\"";
         append_attribute(out, c.message);
-        out += "\" type=\"assert\">";
+        out += "\" type=\"";
+        append_attribute(out, c.type);
+        out += "\">";
         append_text(out, c.report);
         out += "</failure>\n";
         break;

@@ -20,12 +20,15 @@ struct CaseRecord {
     std::string name;
     Result result = Result::Passed;
     Duration time{};
-    // Failed and TimedOut: the first line of the report; Skipped: the ignore message.
+    // Failed and TimedOut: the first line of the report (a crash: the crash; a GoogleTest
+    // front-end failure: its whole text); Skipped: the ignore message.
     std::string message;
     // Failed: the whole failure report (from its first line to the end of the output).
     std::string report;
     // What the case printed; shown for failures, and for passes with --show-output.
     std::string output;
+    // Failed: "assert", or "crash" for a case that crashed.
+    std::string type = "assert";
 };
 
 struct Document {

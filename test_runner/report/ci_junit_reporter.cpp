@@ -2,6 +2,7 @@
 
 #include "test_runner/report/console_writes.hpp"
 #include "test_runner/report/junit_encoding.hpp"
+#include "test_runner/report/junit_failure.hpp"
 
 #include <ctime>
 
@@ -81,15 +82,25 @@ IoResult CiJunitReporter::case_finished(const TestDescriptor& descriptor,
     case TestOutcome::Kind::FailedWithMessage: {
         record.result = CaseRecord::Result::Failed;
         record.output = output;
-        std::string report(output.substr(ci_junit::report_start(output).value_or(0)));
+        const auto panic_start = ci_junit::report_start(output);
+        const auto front_end_start = junit::front_end_report_start(output);
+        std::string report(output.substr(front_end_start.value_or(panic_start.value_or(0))));
         if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
             // The runner adds the note to what the console shows: the report carries it too.
             report += "note: " + outcome.message;
         }
-        // A should-panic or returned failure is explained by its note, a panic by its report.
-        record.message = outcome.kind == TestOutcome::Kind::FailedWithMessage
-                             ? ci_junit::failure_message({}, outcome.message)
-                             : ci_junit::failure_message(output, report);
+        // A should-panic or returned failure is explained by its note, a crash by the crash,
+        // a GoogleTest check by its whole text and a panic by its report.
+        if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
+            record.message = ci_junit::failure_message({}, outcome.message);
+        } else if (auto crash = junit::crash_message(output)) {
+            record.message = std::move(*crash);
+            record.type = junit::crash_failure_type;
+        } else if (front_end_start) {
+            record.message = junit::front_end_failure_message(output, *front_end_start);
+        } else {
+            record.message = ci_junit::failure_message(output, report);
+        }
         record.report = std::move(report);
         break;
     }

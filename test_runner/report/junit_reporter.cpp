@@ -3,6 +3,7 @@
 #include "test_runner/report/console_writes.hpp"
 #include "test_runner/report/json_encoding.hpp"
 #include "test_runner/report/junit_encoding.hpp"
+#include "test_runner/report/junit_failure.hpp"
 
 #include <utility>
 
@@ -57,12 +58,22 @@ void append_system_out(std::string& doc, std::string_view output) {
     doc += "</system-out>";
 }
 
-// ">" and the failure element of a failed result.
-void append_failure_piece(std::string& doc, const TestOutcome& outcome) {
+// ">" and the failure element of a failed result. A panic's says nothing more (its report is
+// in the output); a crash and a GoogleTest check give their text as the message.
+void append_failure_piece(std::string& doc, const TestOutcome& outcome, std::string_view output) {
     doc += '>';
     if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
         doc += "<failure";
         append_attribute_piece(doc, "message", outcome.message);
+        doc += " type=\"assert\"/>";
+    } else if (const auto crash = junit::crash_message(output)) {
+        doc += "<failure";
+        append_attribute_piece(doc, "message", *crash);
+        append_attribute_piece(doc, "type", junit::crash_failure_type);
+        doc += "/>";
+    } else if (const auto start = junit::front_end_report_start(output)) {
+        doc += "<failure";
+        append_attribute_piece(doc, "message", junit::front_end_failure_message(output, *start));
         doc += " type=\"assert\"/>";
     } else {
         doc += "<failure type=\"assert\"/>";
@@ -119,7 +130,7 @@ IoResult JunitReporter::case_finished(const TestDescriptor& descriptor, const Te
         document_.reserve(document_.size() + 256 + descriptor.name.size() +
                           (output.size() >= deferred_size ? 0 : output.size()));
         append_testcase_opening(document_, descriptor, duration);
-        append_failure_piece(document_, outcome);
+        append_failure_piece(document_, outcome, output);
         if (output.size() >= deferred_size) {
             document_ += "<system-out>";
             deferred_.push_back({document_.size(), true, summary.failures.size(), output.size()});

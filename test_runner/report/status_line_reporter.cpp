@@ -3,6 +3,7 @@
 #include "test_runner/report/status_text.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace test_runner::report {
@@ -17,7 +18,24 @@ constexpr auto ticker_period = 50ms;
 // Less room than this after the open part of a line says too little to be worth drawing.
 constexpr unsigned narrowest_line = 16;
 
+// The reporter whose line is on the terminal, for erase_status_line(); one run shows one.
+std::atomic<StatusLineReporter*> active_reporter{nullptr};
+
 } // namespace
+
+void erase_status_line() {
+    if (StatusLineReporter* const reporter = active_reporter.load(std::memory_order_acquire)) {
+        (void)reporter->erase();
+    }
+}
+
+void erase_status_line_then(const std::function<void()>& write) {
+    if (StatusLineReporter* const reporter = active_reporter.load(std::memory_order_acquire)) {
+        reporter->erase_then(write);
+    } else {
+        write();
+    }
+}
 
 // Passes everything on and follows the column of the cursor: the status line is drawn after
 // the open part of the last line.
@@ -58,9 +76,27 @@ StatusLineReporter::StatusLineReporter(TerminalOutput& out, StatusLineTerminal t
                                        std::function<Clock::time_point()> now)
     : out_(out), terminal_(std::move(terminal)), now_(std::move(now)),
       tracker_(std::make_unique<ColumnTracker>(out)), inner_(make_inner(*tracker_)),
-      start_ticker_(start_ticker) {}
+      start_ticker_(start_ticker) {
+    StatusLineReporter* expected = nullptr;
+    (void)active_reporter.compare_exchange_strong(expected, this, std::memory_order_acq_rel);
+}
 
-StatusLineReporter::~StatusLineReporter() { stop_ticker(); }
+StatusLineReporter::~StatusLineReporter() {
+    StatusLineReporter* expected = this;
+    (void)active_reporter.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    stop_ticker();
+}
+
+IoResult StatusLineReporter::erase() {
+    const std::lock_guard lock(mutex_);
+    return hide();
+}
+
+void StatusLineReporter::erase_then(const std::function<void()>& write) {
+    const std::lock_guard lock(mutex_);
+    (void)hide();
+    write();
+}
 
 void StatusLineReporter::stop_ticker() {
     {
@@ -96,6 +132,9 @@ IoResult StatusLineReporter::hide() {
     const std::string erase = terminal_.erase(shown_at_column_, shown_columns_);
     shown_.clear();
     shown_columns_ = 0;
+    if (terminal_.on_interruption) {
+        (void)terminal_.on_interruption({});
+    }
     if (auto written = out_.write(erase); !written) {
         return written;
     }
@@ -107,6 +146,11 @@ IoResult StatusLineReporter::draw_if_due(Clock::time_point now) {
     if (!running_ || stopping_ || done_ == total_ || now - run_start_ < first_draw_after ||
         (last_draw_ && now - *last_draw_ < redraw_interval)) {
         return {};
+    }
+    if (terminal_.current_columns) {
+        if (const auto columns = terminal_.current_columns(); columns && *columns > 0) {
+            terminal_.columns = *columns;
+        }
     }
     const unsigned column = tracker_->column();
     const unsigned gap = column == 0 || tracker_->after_space() ? 0 : 1;
@@ -130,15 +174,23 @@ IoResult StatusLineReporter::draw_if_due(Clock::time_point now) {
     }
     const std::string text = status_text(figures, terminal_.columns - column - gap - 1);
     last_draw_ = now;
-    if (text == shown_) {
+    if (text == shown_ && terminal_.columns == shown_for_columns_) {
         return {};
     }
     std::string bytes =
         shown_.empty() ? std::string() : terminal_.erase(shown_at_column_, shown_columns_);
+    const unsigned columns = gap + text_columns(text);
+    if (terminal_.on_interruption && !terminal_.on_interruption(terminal_.erase(column, columns))) {
+        // The crash's report took the shown line away already.
+        shown_.clear();
+        shown_columns_ = 0;
+        return {};
+    }
     bytes += std::string(gap, ' ') + text;
     shown_ = text;
-    shown_columns_ = gap + text_columns(text);
+    shown_columns_ = columns;
     shown_at_column_ = column;
+    shown_for_columns_ = terminal_.columns;
     if (auto written = out_.write(bytes); !written) {
         return written;
     }

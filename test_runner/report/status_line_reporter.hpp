@@ -9,16 +9,25 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace test_runner::report {
 
 // What the status line needs of the terminal: how wide it is, and the bytes that take back
-// `width` columns just written after `column` columns of a line.
+// `width` columns just written after `column` columns of a line. When `current_columns` is
+// given it is asked before each drawing (at most ten times a second), so that the line follows
+// a terminal resized during the run; what it cannot tell keeps the width known before.
+// `on_interruption` is told the bytes that take the line away before it is drawn (empty once
+// it is hidden), for an interrupted run to write them on its way out; when it answers false
+// the terminal is no longer the line's (a crash is being reported) and nothing is drawn.
 struct StatusLineTerminal {
     unsigned columns = 80;
     std::function<std::string(unsigned column, unsigned width)> erase;
+    std::function<std::optional<unsigned>()> current_columns;
+    std::function<bool(std::string_view)> on_interruption;
 };
 
 // Keeps a live status line under a console report on a terminal: cases done and total,
@@ -57,6 +66,15 @@ public:
     // Draws the line when it is due; what the ticker thread calls.
     void tick();
 
+    // Clear before writing: takes the line off the terminal at once, for code that is about to
+    // write there outside the report (a crash's lines, a warning on standard error, the end of
+    // an interrupted run). The line comes back with the next event or tick. Thread-safe; not
+    // for signal handlers.
+    IoResult erase();
+    // Erases the line and calls `write` before a tick can draw it again, so that text written
+    // outside the report lands on a line of its own.
+    void erase_then(const std::function<void()>& write);
+
 private:
     class ColumnTracker;
 
@@ -85,8 +103,15 @@ private:
     std::string shown_;          // the text on screen, empty when none
     unsigned shown_columns_ = 0; // its columns, with the space before it
     unsigned shown_at_column_ = 0;
+    unsigned shown_for_columns_ = 0; // the terminal's width when it was drawn
     bool start_ticker_;
     std::thread ticker_;
 };
+
+// The same for the status line of the run, when one is shown: what the runner's own writers
+// call before they write to the terminal. Nothing happens when there is none.
+void erase_status_line();
+// Erases the status line, when one is shown, and calls `write` with no redraw in between.
+void erase_status_line_then(const std::function<void()>& write);
 
 } // namespace test_runner::report

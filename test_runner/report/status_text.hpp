@@ -28,10 +28,12 @@ std::string status_time(Duration d);
 
 // The status line, at most `width` columns: "3/17 done, 1 failed, 21.4s; running: slow 20.9s,
 // parse 1.0s", with as many running cases as fit and "+N" for those left out when that fits.
-// Control characters of names show as "?"; a column is a code point.
+// Control characters and bytes that are not UTF-8 in names show as "?". Columns are display
+// columns: East Asian wide characters and emoji take two, combining marks none.
 std::string status_text(const StatusFigures& figures, unsigned width);
 
-// The columns a text takes on the status line: its code points.
+// The columns a text takes on a terminal: two for each wide code point, none for marks and
+// control characters, one for each other code point and each byte that is not UTF-8.
 unsigned text_columns(std::string_view text);
 
 } // namespace test_runner::report

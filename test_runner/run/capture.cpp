@@ -120,6 +120,11 @@ template class ThreadHandleScope<ThreadFailuresHandle>;
 
 } // namespace detail
 
+std::uint64_t ThreadFailures::next_death_check(std::string_view file, std::uint32_t line) {
+    const std::lock_guard lock(mutex_);
+    return death_checks_[std::pair(std::string(file), line)]++;
+}
+
 void ThreadFailures::record(PanicPayload failure) {
     const std::lock_guard lock(mutex_);
     if (!first_) {

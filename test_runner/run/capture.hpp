@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -80,16 +81,15 @@ public:
     void count_failed_check() { failed_checks_.fetch_add(1, std::memory_order_relaxed); }
     // Read by the case's worker once the case has returned.
     std::uint64_t failed_checks() const { return failed_checks_.load(std::memory_order_relaxed); }
-    // Numbers the death checks of the case in the order they run, from 0.
-    std::uint64_t next_death_check() {
-        return death_checks_.fetch_add(1, std::memory_order_relaxed);
-    }
+    // Counts the executions of the death check at a source place in the case, from 0: the
+    // count of each place is the same in every run of the case whatever other threads do.
+    std::uint64_t next_death_check(std::string_view file, std::uint32_t line);
 
 private:
     PanicLocation case_location_;
     std::atomic<std::uint64_t> failed_checks_{0};
-    std::atomic<std::uint64_t> death_checks_{0};
     mutable std::mutex mutex_;
+    std::map<std::pair<std::string, std::uint32_t>, std::uint64_t> death_checks_;
     std::optional<PanicPayload> first_;
 };
 

@@ -156,6 +156,8 @@ void report_to_stderr(std::string_view fault) {
         (void)send_crash(fault);
         return;
     }
+    // A live status line is taken off the terminal first: the report is not glued onto it.
+    platform::write_interruption_output();
     if (!reported_here) {
         // The report starts a line of its own even after text that left one open (the log-file
         // warning), so that a search for lines that begin "error: test" finds it.
@@ -293,6 +295,7 @@ void write_crash_report(std::string_view fault, void (*write)(std::string_view))
 void write_crash_report_once(std::string_view fault) {
     if (!reported_here) {
         reported_here = true;
+        platform::write_interruption_output();
         write_crash_report(fault, &platform::write_crash_text);
     }
 }

@@ -7,7 +7,9 @@
 #include "test_runner/records/test_descriptor.hpp"
 
 #include <cstdint>
+#include <source_location>
 #include <string>
+#include <string_view>
 
 namespace test_runner {
 
@@ -23,7 +25,8 @@ namespace death {
 enum class Reached : std::uint8_t {
     Not,      // the child never came to the check (or could not be started)
     Died,     // the statement ended the process
-    Returned, // the statement returned
+    Returned, // the statement came to its end
+    Left,     // the statement left the check by return, break or continue
     Threw,    // the statement threw an exception
 };
 
@@ -34,33 +37,66 @@ struct ChildOutcome {
     std::string problem; // why there is no outcome: the child could not be started
 };
 
+// Where a death check is and which of its executions in the case this is: a check is known
+// by its source place and the case's own count of executions at that place, so that threads of
+// one case reaching their checks in another order in the child still find the same one.
+struct CheckPlace {
+    std::string_view file;
+    std::uint32_t line = 0;
+    std::uint64_t count = 0;
+};
+
 // One execution of a death check in a case.
 class DeathCheck {
 public:
-    DeathCheck();
+    explicit DeathCheck(const std::source_location& where);
+    DeathCheck(std::string_view file, std::uint32_t line);
     // In the child, when this is the check whose statement is to run.
     bool runs_statement() const { return role_ == Role::RunStatement; }
     // In the process that runs the case: the check is evaluated here.
     bool evaluates() const { return role_ == Role::Evaluate; }
 
-    // Around the statement in the child.
-    void statement_begins() const;
-    [[noreturn]] void statement_ended(bool threw) const;
-
     // Runs the child for this check and waits for it.
     ChildOutcome run_child() const;
-    std::uint64_t index() const { return index_; }
+    const CheckPlace& place() const { return place_; }
 
 private:
     enum class Role : std::uint8_t { Evaluate, RunStatement, Skip };
     Role role_ = Role::Evaluate;
-    std::uint64_t index_ = 0;
+    CheckPlace place_;
 };
 
-// The same for front ends that keep only the check's number.
+// How a statement left its check without ending the process.
+enum class Leaving : std::uint8_t {
+    Jumped,   // return, break or continue
+    Finished, // it came to its end
+    Threw,    // an exception
+};
+
+// What the guards do, for front ends with their own: the statement begins; the statement left
+// the check without ending the process, which ends the child.
 void statement_begins();
-[[noreturn]] void statement_ended(bool threw);
-ChildOutcome run_child(std::uint64_t index);
+[[noreturn]] void statement_left(Leaving how);
+
+// Lives in the scope of the statement in the child. The statement is meant to end the process;
+// when the scope is left instead (the statement finished(), or threw() an exception the check
+// caught, or neither: it jumped out by return, break or continue), the guard's end tells the
+// parent so and ends the child before anything after the check can run.
+class StatementGuard {
+public:
+    StatementGuard() { statement_begins(); }
+    StatementGuard(const StatementGuard&) = delete;
+    StatementGuard& operator=(const StatementGuard&) = delete;
+    void finished() { how_ = Leaving::Finished; }
+    void threw() { how_ = Leaving::Threw; }
+    ~StatementGuard() { statement_left(how_); }
+
+private:
+    Leaving how_ = Leaving::Jumped;
+};
+
+// Runs the child for the check at the place and waits for it.
+ChildOutcome run_child(const CheckPlace& place);
 
 // True in a child started for a death check.
 bool is_death_child();

@@ -85,9 +85,11 @@ std::unique_ptr<Reporter> console_reporter(const RunOptions& options, TerminalOu
         return run_reporter(options, out, use_color, is_multithreaded);
     }
     report::StatusLineTerminal status_terminal{
-        control->columns, [control = *control](unsigned column, unsigned width) {
+        control->columns,
+        [control = *control](unsigned column, unsigned width) {
             return control.erase(column, width);
-        }};
+        },
+        &platform::stdout_columns, &platform::set_interruption_output};
     return std::make_unique<report::StatusLineReporter>(
         out, std::move(status_terminal), [&](TerminalOutput& tracked) {
             return run_reporter(options, tracked, use_color, is_multithreaded);

@@ -11,7 +11,7 @@ CaseRegistry& CaseRegistry::instance() {
 
 void CaseRegistry::add(const TestDescriptor& descriptor) {
     cases_.push_back(descriptor);
-    sorted_ = false;
+    sorted_valid_ = false;
 }
 
 void CaseRegistry::add_owned(TestDescriptor descriptor, std::string name,
@@ -27,7 +27,7 @@ void CaseRegistry::add_later(std::function<void(CaseRegistry&)> adder) {
     later_.push_back(std::move(adder));
 }
 
-Registry CaseRegistry::cases() {
+void CaseRegistry::add_pending() {
     while (!later_.empty()) {
         auto adders = std::move(later_);
         later_.clear();
@@ -35,12 +35,22 @@ Registry CaseRegistry::cases() {
             adder(*this);
         }
     }
-    if (!sorted_) {
+}
+
+Registry CaseRegistry::cases() {
+    add_pending();
+    if (!sorted_valid_) {
+        sorted_ = cases_;
         std::stable_sort(
-            cases_.begin(), cases_.end(),
+            sorted_.begin(), sorted_.end(),
             [](const TestDescriptor& a, const TestDescriptor& b) { return a.name < b.name; });
-        sorted_ = true;
+        sorted_valid_ = true;
     }
+    return sorted_;
+}
+
+Registry CaseRegistry::cases_in_registration_order() {
+    add_pending();
     return cases_;
 }
 

@@ -50,14 +50,21 @@ public:
     void add_later(std::function<void(CaseRegistry&)> adder);
     // The registered cases in ascending byte order of their names.
     Registry cases();
+    // The registered cases in the order they were added (what front ends that keep their
+    // suites' own order start from).
+    Registry cases_in_registration_order();
 
 private:
+    void add_pending();
+
     std::vector<TestDescriptor> cases_;
+    // The same cases by name, made again only after a case was added.
+    std::vector<TestDescriptor> sorted_;
     std::vector<std::function<void(CaseRegistry&)>> later_;
     // Deques: growing them never moves what descriptors already point at.
     std::deque<std::string> owned_names_;
     std::deque<std::unique_ptr<const CaseBody>> owned_bodies_;
-    bool sorted_ = true;
+    bool sorted_valid_ = true;
 };
 
 // Adds one case at static initialisation; the span is where the case's identifier is written

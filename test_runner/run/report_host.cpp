@@ -1,5 +1,6 @@
 #include "test_runner/run/report_host.hpp"
 
+#include "test_runner/report/status_line_reporter.hpp"
 #include "test_runner/run/case_worker.hpp"
 #include "test_runner/run/worker_channel.hpp"
 
@@ -11,6 +12,13 @@
 namespace test_runner {
 
 namespace {
+
+// The host's own lines on standard error: a live status line is taken off the terminal first,
+// so that they are not glued onto it.
+void write_error_text(std::string_view text) {
+    report::erase_status_line_then([text] { (void)platform::write_stderr(text); });
+}
+
 
 using Clock = std::chrono::steady_clock;
 constexpr int failure_status = 101;
@@ -119,7 +127,7 @@ ReportHost::start(const RunOptions& options, Registry registry, const RunSetting
                 return std::unexpected(worker.error());
             }
             // Fewer workers run the same cases, only later.
-            (void)platform::write_stderr(
+            write_error_text(
                 "warning: " + std::to_string(i) + " of " + std::to_string(spread.workers) +
                 " worker processes run the tests: " + worker.error() + "\n");
             break;
@@ -349,7 +357,7 @@ private:
         }
         auto started = platform::start_worker_process(&run_case_worker);
         if (!started) {
-            (void)platform::write_stderr(
+            write_error_text(
                 "error: cannot start a process to run the remaining tests after a crash: " +
                 started.error() + "\n");
             platform::exit_process(failure_status);
@@ -416,7 +424,7 @@ private:
             return {};
         }
         case channel::Kind::CrashText:
-            (void)platform::write_stderr(fields.at(0));
+            write_error_text(fields.at(0));
             return {};
         case channel::Kind::CaseCrashed:
         case channel::Kind::CaseExited:
@@ -511,7 +519,7 @@ private:
             if (words.exited) {
                 const int code = words.status.value_or(end.signalled ? 0 : end.code);
                 text = exit_text(words.what, code);
-                (void)platform::write_stderr("error: test '" +
+                write_error_text("error: test '" +
                                              std::string(plan_.cases[*culprit].descriptor.name) +
                                              "' " + text + "\n");
             } else {
@@ -522,10 +530,10 @@ private:
             const std::string name(plan_.cases[*culprit].descriptor.name);
             if (end.signalled) {
                 text = platform::signal_description(end.code);
-                (void)platform::write_stderr("error: test '" + name + "' crashed: " + text + "\n");
+                write_error_text("error: test '" + name + "' crashed: " + text + "\n");
             } else {
                 text = exit_text("_exit", end.code);
-                (void)platform::write_stderr("error: test '" + name + "' " + text + "\n");
+                write_error_text("error: test '" + name + "' " + text + "\n");
             }
         } else if (running.size() > 1) {
             std::string names;
@@ -533,7 +541,7 @@ private:
                 names += (names.empty() ? "'" : ", '") +
                          std::string(plan_.cases[position].descriptor.name) + "'";
             }
-            (void)platform::write_stderr(
+            write_error_text(
                 "warning: the process running the tests ended (" + process_end_text(end) +
                 ") while " + std::to_string(running.size()) +
                 " tests ran, with no word of which one ended it; each of them runs again "
@@ -546,7 +554,7 @@ private:
         } else {
             // Not inside a case: nothing to attribute, and running again would end the same way.
             if (!end.signalled && end.code == 0) {
-                (void)platform::write_stderr(
+                write_error_text(
                     "error: the process ended with status 0 before the run finished\n");
                 platform::exit_process(failure_status);
             }

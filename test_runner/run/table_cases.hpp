@@ -13,6 +13,11 @@
 // for the row's type (by argument-dependent lookup), its member `label` or `name` when that is
 // text, else its index in the range (zero-padded to one width). The rows are read once, when the
 // run starts (after every static initialisation), and each case keeps a copy of its row.
+//
+// A label becomes part of a case name as printable UTF-8 on one line: a backslash is written
+// "\\", a line feed "\n", a carriage return "\r", a tab "\t", another control character
+// "\u{1b}", and a byte that is not UTF-8 "\x{ff}". Distinct labels stay distinct names, and
+// every name can be listed, filtered and handed to CTest as it is.
 
 #include "test_runner/run/fixture_cases.hpp"
 #include "test_runner/run/registration.hpp"
@@ -50,6 +55,9 @@ inline std::string index_label(std::size_t index, std::size_t count) {
     return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
 }
 
+// The label as a case name shows it (see above).
+std::string escaped_label(std::string_view label);
+
 template <class Row> std::string row_label(const Row& row, std::size_t index, std::size_t count) {
     std::string label;
     if constexpr (HasLabelFunction<Row>) {
@@ -59,7 +67,7 @@ template <class Row> std::string row_label(const Row& row, std::size_t index, st
     } else if constexpr (HasNameMember<Row>) {
         label = std::string(std::string_view(row.name));
     }
-    return label.empty() ? index_label(index, count) : label;
+    return label.empty() ? index_label(index, count) : escaped_label(label);
 }
 
 // One row's case: the row, copied, and the function that checks it.

@@ -6,8 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -50,17 +59,23 @@ const std::vector<std::string> native_cases = {
     "check_twin_goes_on_fails",
     "invalid_pattern_fails",
     "Resource::fixture_body_passes",
+    "statement_return_fails",
+    "statement_break_fails",
+    "statement_continue_fails",
+    "checks_in_two_threads_pass",
+    "role_variables_are_gone_passes",
+    "hanging_statement_passes",
 };
 
 // No signal ends a process on Windows: the suites' checks of one are POSIX's own.
 #ifdef _WIN32
-constexpr const char* native_result = "test result: FAILED. 6 passed; 7 failed; 0 ignored;";
-constexpr const char* native_filtered_out = "12 filtered out";
-constexpr const char* gtest_result = "test result: FAILED. 8 passed; 3 failed;";
+constexpr const char* native_result = "test result: FAILED. 9 passed; 10 failed; 0 ignored;";
+constexpr const char* native_filtered_out = "18 filtered out";
+constexpr const char* gtest_result = "test result: FAILED. 8 passed; 5 failed;";
 #else
-constexpr const char* native_result = "test result: FAILED. 7 passed; 8 failed; 0 ignored;";
-constexpr const char* native_filtered_out = "14 filtered out";
-constexpr const char* gtest_result = "test result: FAILED. 9 passed; 3 failed;";
+constexpr const char* native_result = "test result: FAILED. 10 passed; 11 failed; 0 ignored;";
+constexpr const char* native_filtered_out = "20 filtered out";
+constexpr const char* gtest_result = "test result: FAILED. 9 passed; 5 failed;";
 #endif
 
 TEST(DeathChecks, PassAndFailAsNamedWithOneAndEightWorkers) {
@@ -118,6 +133,92 @@ TEST(DeathChecks, TheChildWritesNothingIntoTheReports) {
     EXPECT_EQ(run.status, 0);
 }
 
+// Leaving the check by return, break or continue is no death, and the child stops there: the
+// rest of each case would have made it die with a message on standard error.
+TEST(DeathChecks, StatementsThatLeaveTheCheckFailIt) {
+    for (const char* statement : {"return", "break", "continue"}) {
+        const e2e::Run run = e2e::run_suite(
+            "fixture_death", {"--exact", std::string("statement_") + statement + "_fails"});
+        EXPECT_NE(run.out.find(std::string("death assertion `") + statement +
+                               "` failed: the statement left the check (return, break or "
+                               "continue) instead of ending the process\n"
+                               "   expected: a non-zero exit or a signal\n"
+                               "    pattern: \"\"\n"
+                               "     stderr: \"\"\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("the rest of the case ran"), std::string::npos) << run.out;
+        EXPECT_EQ(run.status, 101);
+    }
+}
+
+// Checks in two threads of one case, reached in any order: each child runs its own statement.
+TEST(DeathChecks, ChecksInThreadsOfOneCaseFindTheirOwnStatement) {
+    for (int round = 0; round < 5; ++round) {
+        const e2e::Run run =
+            e2e::run_suite("fixture_death", {"--exact", "checks_in_two_threads_pass",
+                                             "role_variables_are_gone_passes"});
+        EXPECT_NE(run.out.find("test result: ok. 2 passed; 0 failed;"), std::string::npos)
+            << run.out;
+    }
+}
+
+#ifndef _WIN32
+// Without /proc, as in a minimal container: the executable is found from its name.
+TEST(DeathChecks, WorkWithoutProc) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own run-time needs /proc";
+#endif
+    if (std::system("unshare -rm sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no mount namespace to hide /proc in";
+    }
+    e2e::ProcessRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c",
+                         "mount -t tmpfs none /proc && cd \"$1\" && exec ./fixture_death "
+                         "--exact death_by_exit_passes several_checks_pass",
+                         "sh", e2e::own_executable_directory().string()};
+    request.environment = {{"PATH", "/usr/bin:/bin"}};
+    e2e::ProcessRequest unshared = request;
+    unshared.program = "/usr/bin/unshare";
+    unshared.arguments.insert(unshared.arguments.begin(), {"-rm", "/bin/sh"});
+    const e2e::Run run = e2e::run_request(unshared);
+    EXPECT_NE(run.out.find("test result: ok. 2 passed; 0 failed;"), std::string::npos)
+        << run.out << run.err;
+    EXPECT_EQ(run.status, 0);
+}
+
+// A runner killed while a statement hangs takes the statement's process with it.
+TEST(DeathChecks, TheChildDiesWithTheRunner) {
+    const e2e::TempDir dir;
+    const auto pid_file = dir.path() / "pid";
+    e2e::ProcessRequest request =
+        e2e::suite_request("fixture_death", {"--exact", "hanging_statement_passes"},
+                           {{"FIXTURE_DEATH_PID_FILE", pid_file.string()}});
+    request.timeout = std::chrono::milliseconds(1500);
+    const auto result = e2e::run_process(request);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->timed_out);
+    const std::string pid_text = e2e::read_file(pid_file);
+    ASSERT_FALSE(pid_text.empty());
+    const pid_t child = static_cast<pid_t>(std::stol(pid_text));
+    bool gone = false;
+    for (int wait = 0; wait < 100 && !gone; ++wait) {
+        const std::string state = e2e::read_file("/proc/" + std::to_string(child) + "/stat");
+        const std::size_t close = state.rfind(')');
+        gone = ::kill(child, 0) != 0 ||
+               (close != std::string::npos && state.size() > close + 2 && state[close + 2] == 'Z');
+        if (!gone) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_TRUE(gone) << "the death child " << child << " outlived the runner";
+    if (!gone) {
+        ::kill(child, SIGKILL);
+    }
+}
+#endif
+
 const std::vector<std::string> gtest_cases = {
     "Death::ExpectDeathPasses",
     "Death::AssertDeathWithAbortPasses",
@@ -129,6 +230,8 @@ const std::vector<std::string> gtest_cases = {
     "Death::StatementReturnsFails",
     "Death::WrongExitCodeFails",
     "Death::PatternMismatchFails",
+    "Death::StatementBreaksFails",
+    "Death::StatementReturnsEarlyFails",
     "Counter::InFixturePasses",
     "Some::Codes::ParameterisedPasses::0",
     "Some::Codes::ParameterisedPasses::1",
@@ -141,6 +244,17 @@ TEST(DeathChecks, GoogleTestDeathTestsPassAndFailAsUnderGoogleTest) {
         expect_outcomes_by_name(run.out, gtest_cases);
         EXPECT_NE(run.out.find(gtest_result), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("    Result: failed to die.\n"), std::string::npos);
+        // As GoogleTest: a statement that jumps out of the death test is an illegal return,
+        // and the rest of the case does not run in the child.
+        EXPECT_EQ(count_of(run.out, "Death test: break\n"
+                                    "    Result: illegal return in test statement.\n"),
+                  1u)
+            << run.out;
+        EXPECT_EQ(count_of(run.out, "Death test: return\n"
+                                    "    Result: illegal return in test statement.\n"),
+                  1u)
+            << run.out;
+        EXPECT_EQ(run.out.find("the rest ran"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("    Result: died but not with expected exit code:\n"
                                "            Exited with exit status 2\n"),
                   std::string::npos);

@@ -12,34 +12,46 @@ namespace {
 // One worker: the order of the lines is the order of the names.
 const std::string every_failure = R"golden(
 running 6 tests
+test Matchers::Passes ... ok
+test Matchers::ExpectThatGoesOn ... FAILED
 test Matchers::AssertThatEndsTheCase ... FAILED
 test Matchers::ContainersExplainTheirMismatch ... FAILED
-test Matchers::ExpectThatGoesOn ... FAILED
-test Matchers::Passes ... ok
-test Spi::ReportsWhatItDidNotGet ... FAILED
 test Spi::TakesTheFailuresItExpects ... ok
+test Spi::ReportsWhatItDidNotGet ... FAILED
 
 failures:
 
+---- Matchers::ExpectThatGoesOn stdout ----
+
+tests/gmock/fixture_gmock_checks.cpp:42: Failure
+Value of: answer
+Expected: is equal to 42
+  Actual: 41 (of type int)
+
+tests/gmock/fixture_gmock_checks.cpp:43: Failure
+Value of: answer
+Expected: (is > 0) and (is < 10)
+  Actual: 41 (of type int)
+still running
+
 ---- Matchers::AssertThatEndsTheCase stdout ----
 
-thread 'Matchers::AssertThatEndsTheCase' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:48:5:
+tests/gmock/fixture_gmock_checks.cpp:48: Failure
 Value of: 7
 Expected: is divisible by (n: 2)
   Actual: 7 (of type int), the remainder is 1
 odd
-note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
 ---- Matchers::ContainersExplainTheirMismatch stdout ----
 
-thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:54:5:
+tests/gmock/fixture_gmock_checks.cpp:54: Failure
 Value of: values
 Expected: has 2 elements where
 element #0 is equal to 1,
 element #1 is equal to 3
   Actual: { 3, 1 }, whose element #0 doesn't match
 
-thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:55:5:
+tests/gmock/fixture_gmock_checks.cpp:55: Failure
 Value of: values
 Expected: has 2 elements and there exists some permutation of elements such that:
  - element #0 is equal to 1, and
@@ -49,42 +61,23 @@ matcher #1: is equal to 2
 and where the following elements don't match any matchers:
 element #0: 3
 
-thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:57:5:
+tests/gmock/fixture_gmock_checks.cpp:57: Failure
 Value of: ages
 Expected: has 1 element that has a first field that is equal to "ann", and has a second field that is equal to 30
   Actual: { ("ann", 31) }, whose element #0 doesn't match, whose second field does not match
 
-thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:58:5:
+tests/gmock/fixture_gmock_checks.cpp:58: Failure
 Value of: std::string("needle")
 Expected: has substring "hay"
   Actual: "needle"
 
-thread 'Matchers::ContainersExplainTheirMismatch' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:52:6:
-4 checks failed
-
----- Matchers::ExpectThatGoesOn stdout ----
-
-thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:42:5:
-Value of: answer
-Expected: is equal to 42
-  Actual: 41 (of type int)
-
-thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:43:5:
-Value of: answer
-Expected: (is > 0) and (is < 10)
-  Actual: 41 (of type int)
-still running
-
-thread 'Matchers::ExpectThatGoesOn' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:40:6:
-2 checks failed
-
 ---- Spi::ReportsWhatItDidNotGet stdout ----
 
-thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:70:5:
+tests/gmock/fixture_gmock_checks.cpp:70: Failure
 Expected: 1 non-fatal failure
   Actual: 0 failures
 
-thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:71:5:
+tests/gmock/fixture_gmock_checks.cpp:71: Failure
 Expected: 1 fatal failure
   Actual:
 tests/gmock/fixture_gmock_checks.cpp:71: Non-fatal failure:
@@ -92,7 +85,7 @@ Failed
 only non-fatal
 
 
-thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:72:5:
+tests/gmock/fixture_gmock_checks.cpp:72: Failure
 Expected: 1 non-fatal failure
   Actual: 2 failures
 tests/gmock/fixture_gmock_checks.cpp:31: Non-fatal failure:
@@ -104,16 +97,13 @@ Failed
 second
 
 
-thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:73:5:
+tests/gmock/fixture_gmock_checks.cpp:73: Failure
 Expected: 1 non-fatal failure containing "wanted text"
   Actual:
 tests/gmock/fixture_gmock_checks.cpp:73: Non-fatal failure:
 Failed
 other text
 
-
-thread 'Spi::ReportsWhatItDidNotGet' (<TID>) panicked at tests/gmock/fixture_gmock_checks.cpp:69:6:
-4 checks failed
 
 
 failures:

@@ -16,76 +16,38 @@ constexpr const char* suite = "gmock_expectation_failures";
 // One worker: the order of the lines is the order of the names.
 const std::string every_failure = R"golden(
 running 10 tests
-test Expectations::AllowedLeakIsLeftUnverified ... ok
-test Expectations::CallsFromAThreadOfTheCase ... FAILED
-test Expectations::LeakedMockIsVerifiedWhenItsCaseEnds ... FAILED
-test Expectations::MetInOrderWithActions ... ok
 test Expectations::TooFewCalls ... FAILED
 test Expectations::TooManyCalls ... FAILED
-test Expectations::UninterestingCallOnAStrictMock ... FAILED
-test Expectations::UninterestingCallWarnsAndPasses ... ok
 test Expectations::WrongArguments ... FAILED
 test Expectations::WrongOrder ... FAILED
+test Expectations::UninterestingCallOnAStrictMock ... FAILED
+test Expectations::LeakedMockIsVerifiedWhenItsCaseEnds ... FAILED
+test Expectations::AllowedLeakIsLeftUnverified ... ok
+test Expectations::CallsFromAThreadOfTheCase ... FAILED
+test Expectations::UninterestingCallWarnsAndPasses ... ok
+test Expectations::MetInOrderWithActions ... ok
 
 failures:
 
----- Expectations::CallsFromAThreadOfTheCase stdout ----
-
-thread '<unnamed>' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:85:1:
-Mock function called more times than expected - returning directly.
-    Function call: Forward(3)
-         Expected: to be called 3 times
-           Actual: called 4 times - over-saturated and active
-note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
-
-thread 'Expectations::CallsFromAThreadOfTheCase' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:83:6:
-1 check failed
-
----- Expectations::LeakedMockIsVerifiedWhenItsCaseEnds stdout ----
-
-thread 'Expectations::LeakedMockIsVerifiedWhenItsCaseEnds' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:74:1:
-Actual function call count doesn't match EXPECT_CALL(*turtle, PenDown())...
-         Expected: to be called once
-           Actual: never called - unsatisfied and active
-
-thread 'Expectations::LeakedMockIsVerifiedWhenItsCaseEnds' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:72:6:
-1 check failed
-
 ---- Expectations::TooFewCalls stdout ----
 
-thread 'Expectations::TooFewCalls' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:39:1:
+tests/gmock_mocks/expectation_failures.cpp:39: Failure
 Actual function call count doesn't match EXPECT_CALL(turtle, Forward(10))...
          Expected: to be called twice
            Actual: called once - unsatisfied and active
 
-thread 'Expectations::TooFewCalls' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:37:6:
-1 check failed
-
 ---- Expectations::TooManyCalls stdout ----
 
-thread 'Expectations::TooManyCalls' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:45:1:
+tests/gmock_mocks/expectation_failures.cpp:45: Failure
 Mock function called more times than expected - returning default value.
     Function call: GetX()
           Returns: 0
          Expected: to be called once
            Actual: called twice - over-saturated and active
 
-thread 'Expectations::TooManyCalls' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:43:6:
-1 check failed
-
----- Expectations::UninterestingCallOnAStrictMock stdout ----
-
-thread 'Expectations::UninterestingCallOnAStrictMock' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:29:1:
-Uninteresting mock function call - returning default value.
-    Function call: GetX()
-          Returns: 0
-
-thread 'Expectations::UninterestingCallOnAStrictMock' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:67:6:
-1 check failed
-
 ---- Expectations::WrongArguments stdout ----
 
-thread 'Expectations::WrongArguments' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:28:1:
+tests/gmock_mocks/expectation_failures.cpp:28: Failure
 Unexpected mock function call - returning directly.
     Function call: Forward(20)
 Google Mock tried the following 1 expectation, but it didn't match:
@@ -96,12 +58,9 @@ tests/gmock_mocks/expectation_failures.cpp:52: EXPECT_CALL(turtle, Forward(10)).
          Expected: to be called once
            Actual: never called - unsatisfied and active
 
-thread 'Expectations::WrongArguments' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:50:6:
-1 check failed
-
 ---- Expectations::WrongOrder stdout ----
 
-thread 'Expectations::WrongOrder' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:27:1:
+tests/gmock_mocks/expectation_failures.cpp:27: Failure
 Unexpected mock function call - returning directly.
     Function call: PenDown()
 Google Mock tried the following 1 expectation, but it didn't match:
@@ -114,13 +73,32 @@ tests/gmock_mocks/expectation_failures.cpp:61: pre-requisite #0
          Expected: to be called once
            Actual: never called - unsatisfied and active
 
-thread 'Expectations::WrongOrder' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:62:1:
+tests/gmock_mocks/expectation_failures.cpp:62: Failure
 Actual function call count doesn't match EXPECT_CALL(turtle, PenDown())...
          Expected: to be called once
            Actual: never called - unsatisfied and active
 
-thread 'Expectations::WrongOrder' (<TID>) panicked at tests/gmock_mocks/expectation_failures.cpp:57:6:
-2 checks failed
+---- Expectations::UninterestingCallOnAStrictMock stdout ----
+
+tests/gmock_mocks/expectation_failures.cpp:29: Failure
+Uninteresting mock function call - returning default value.
+    Function call: GetX()
+          Returns: 0
+
+---- Expectations::LeakedMockIsVerifiedWhenItsCaseEnds stdout ----
+
+tests/gmock_mocks/expectation_failures.cpp:74: Failure
+Actual function call count doesn't match EXPECT_CALL(*turtle, PenDown())...
+         Expected: to be called once
+           Actual: never called - unsatisfied and active
+
+---- Expectations::CallsFromAThreadOfTheCase stdout ----
+
+tests/gmock_mocks/expectation_failures.cpp:85: Failure
+Mock function called more times than expected - returning directly.
+    Function call: Forward(3)
+         Expected: to be called 3 times
+           Actual: called 4 times - over-saturated and active
 
 
 failures:

@@ -106,10 +106,9 @@ failures:
 
 ---- FailingTearDown::TearDownTestSuite stdout ----
 
-thread 'main' (<TID>) panicked at tests/gtest_front/endings.cpp:45:39:
+tests/gtest_front/endings.cpp:45: Failure
 Failed
 the suite did not tear down
-note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
 
 failures:
@@ -138,9 +137,11 @@ test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 5 filtered out; 
         ours, {"FailingTearDown::", "-Z", "unstable-options", "--format", "junit"}, mode(""));
     EXPECT_NE(junit.out.find("failures=\"1\" tests=\"2\" skipped=\"0\" >"), std::string::npos)
         << junit.out;
-    EXPECT_NE(junit.out.find("<testcase classname=\"FailingTearDown\" name=\"TearDownTestSuite\" "
-                             "time=\"<T>\"><failure type=\"assert\"/><system-out>"),
-              std::string::npos)
+    EXPECT_NE(
+        junit.out.find("<testcase classname=\"FailingTearDown\" name=\"TearDownTestSuite\" "
+                       "time=\"<T>\"><failure message=\"tests/gtest_front/endings.cpp:45&#xA;"
+                       "Failed&#xA;the suite did not tear down\" type=\"assert\"/><system-out>"),
+        std::string::npos)
         << junit.out;
     EXPECT_EQ(junit.status, 101);
 
@@ -171,18 +172,17 @@ TEST(GtestEndings, AFailedEnvironmentSetUpSkipsEveryCaseAndFailsTheRun) {
                        mode("set_up_fails"));
     EXPECT_EQ(e2e::normalize_runner_locations(run.out), R"(
 running 2 tests
-test Plain::Passes ... ignored, Environment::SetUp failed
 test SkippedSuite::First ... ignored, Environment::SetUp failed
+test Plain::Passes ... ignored, Environment::SetUp failed
 test Environment::SetUp ... FAILED
 
 failures:
 
 ---- Environment::SetUp stdout ----
 
-thread 'Plain::Passes' (<TID>) panicked at tests/gtest_front/endings.cpp:22:13:
+tests/gtest_front/endings.cpp:22: Failure
 Failed
 the environment is not ready
-note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace
 
 
 failures:

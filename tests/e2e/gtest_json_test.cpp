@@ -42,7 +42,8 @@ TEST(GtestJson, TheReportIsGoogleTestsOwnApartFromTheClock) {
             e2e::run_suite("gtest_front_json", {"--gtest_output=json:" + file.string()},
                            {{"TEST_RUNNER_PARALLEL", parallel}});
         EXPECT_EQ(run.status, 101) << run.err;
-        EXPECT_EQ(run.err, "");
+        // The skip's line is GoogleTest's, for tools that read standard error.
+        EXPECT_EQ(run.err, "[  SKIPPED ] Arithmetic.Skips\n");
         EXPECT_EQ(without_clock(e2e::read_file(file)), without_clock(real));
     }
 }

@@ -8,8 +8,8 @@
 
 namespace e2e {
 
-// "finished in 0.01s" -> "finished in <T>s"; "interrupted after 0.2s" -> "... <T>s"; " <0.013s>" ->
-// " <T>"; "exec_time": 0.0143 -> "exec_time": <T>; time="0.5" -> time="<T>".
+// "finished in 0.01s" -> "finished in <T>s" (and "interrupted after"); " <0.013s>" -> " <T>";
+// "exec_time": 0.0143 -> "exec_time": <T>; time="0.5" -> time="<T>".
 std::string normalize_times(std::string_view text);
 
 // "thread 'name' (12345) panicked at " -> "thread 'name' (<TID>) panicked at ".

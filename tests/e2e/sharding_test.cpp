@@ -391,4 +391,55 @@ TEST(PrematureExitFile, StaysWhenTheRunnerStops) {
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// GoogleTest's names for the protocol, on a GoogleTest suite: the shards of GTEST_TOTAL_SHARDS
+// together run every case once, each touches GTEST_SHARD_STATUS_FILE, and a count or index
+// that disagrees with the engine's is an error.
+TEST(Sharding, GoogleTestsVariablesShardAGoogleTestSuite) {
+    constexpr const char* gtest_suite = "gtest_front_order";
+    const auto all = cases_run(e2e::run_suite(gtest_suite, {"--test-threads", "1"}).out);
+    ASSERT_EQ(all.size(), 33u);
+    std::vector<std::string> together;
+    for (std::uint64_t index = 0; index < 3; ++index) {
+        e2e::TempDir dir;
+        const auto status = dir.path() / "status";
+        const auto run = e2e::run_suite(gtest_suite, {"--test-threads", "1"},
+                                        {{"GTEST_TOTAL_SHARDS", "3"},
+                                         {"GTEST_SHARD_INDEX", std::to_string(index)},
+                                         {"GTEST_SHARD_STATUS_FILE", status.string()}});
+        const auto shard = cases_run(run.out);
+        EXPECT_FALSE(shard.empty());
+        together.insert(together.end(), shard.begin(), shard.end());
+        EXPECT_TRUE(std::filesystem::exists(status)) << index;
+    }
+    EXPECT_EQ(sorted(together), sorted(all));
+}
+
+TEST(Sharding, TheEnginesAndGoogleTestsVariablesMustAgree) {
+    struct Case {
+        e2e::Environment environment;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{{"TEST_TOTAL_SHARDS", "3"},
+          {"GTEST_TOTAL_SHARDS", "2"},
+          {"TEST_SHARD_INDEX", "0"},
+          {"GTEST_SHARD_INDEX", "0"}},
+         "error: TEST_TOTAL_SHARDS is `3` but GTEST_TOTAL_SHARDS is `2`: set one, or both the "
+         "same\n"},
+        {{{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "1"}, {"GTEST_SHARD_INDEX", "2"}},
+         "error: TEST_SHARD_INDEX is `1` but GTEST_SHARD_INDEX is `2`: set one, or both the "
+         "same\n"},
+        {{{"GTEST_TOTAL_SHARDS", "3"}, {"GTEST_SHARD_INDEX", "3"}},
+         "error: GTEST_SHARD_INDEX is `3`, should be less than GTEST_TOTAL_SHARDS (`3`)\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* suite : {"gtest_front_order", fixture}) {
+            const auto run = e2e::run_suite(suite, {}, c.environment);
+            EXPECT_EQ(run.out, "") << suite;
+            EXPECT_EQ(run.err, c.err) << suite;
+            EXPECT_EQ(run.status, 101) << suite;
+        }
+    }
+}
+
 } // namespace

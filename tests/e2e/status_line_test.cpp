@@ -18,8 +18,10 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,17 @@ std::string compiled_entry() {
 struct PtyRun {
     std::string bytes; // everything the terminal received
     int status = -1;
+    int signal = 0; // the signal that ended the suite, 0 when it exited
 };
+
+// What a test does to a run while it reads the terminal: given the suite's process, the
+// terminal's controlling side and the bytes so far.
+using DuringRun = std::function<void(pid_t child, int master, std::string_view bytes)>;
 
 // Runs the suite with its standard output and error on a fresh pseudo-terminal of the given
 // width, and reads the terminal until the suite ends.
 PtyRun run_on_terminal(const std::vector<std::string>& arguments, const e2e::Environment& env,
-                       unsigned short columns) {
+                       unsigned short columns, const DuringRun& during = {}) {
     PtyRun run;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -131,6 +138,7 @@ PtyRun run_on_terminal(const std::vector<std::string>& arguments, const e2e::Env
             int status = 0;
             if (::waitpid(child, &status, WNOHANG) == child) {
                 run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 break;
             }
             continue;
@@ -140,11 +148,15 @@ PtyRun run_on_terminal(const std::vector<std::string>& arguments, const e2e::Env
             break; // EIO: the terminal's last user has gone
         }
         run.bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        if (during) {
+            during(child, master, run.bytes);
+        }
     }
     if (run.status == -1) {
         int status = 0;
         ::waitpid(child, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
     ::close(master);
     return run;
@@ -245,6 +257,69 @@ TEST_F(StatusLine, FitsANarrowTerminal) {
         const std::size_t end = with.bytes.find_first_of("\r\b\n\x1b", at);
         EXPECT_LE(end - at, 29u) << with.bytes.substr(at, end - at);
     }
+}
+
+// A terminal made narrower while the line is shown: the next drawing fits the new width.
+TEST_F(StatusLine, FollowsTheTerminalAsItNarrows) {
+    bool resized = false;
+    std::size_t resized_at = 0;
+    const PtyRun with =
+        run_on_terminal({"--test-threads", "4"}, environment(true), 100,
+                        [&](pid_t, int master, std::string_view bytes) {
+                            if (!resized && bytes.find("; running: ") != std::string_view::npos) {
+                                winsize size{};
+                                size.ws_col = 30;
+                                size.ws_row = 40;
+                                ::ioctl(master, TIOCSWINSZ, &size);
+                                resized = true;
+                                resized_at = bytes.size();
+                            }
+                        });
+    ASSERT_TRUE(resized) << with.bytes;
+    // After the next erase every drawn line fits 29 columns.
+    const std::size_t from = with.bytes.find(clear_to_end, resized_at);
+    ASSERT_NE(from, std::string::npos) << with.bytes;
+    std::size_t drawn = 0;
+    for (std::size_t at = with.bytes.find("4/5 done", from); at != std::string::npos;
+         at = with.bytes.find("4/5 done", at + 1)) {
+        const std::size_t end = with.bytes.find_first_of("\r\b\n\x1b", at);
+        EXPECT_LE(end - at, 29u) << with.bytes.substr(at, end - at);
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0u) << with.bytes;
+}
+
+// Ctrl-C while the line is shown: the line is gone before what the run has is reported, and
+// the run ends by the signal.
+TEST_F(StatusLine, IsErasedWhenTheRunIsInterrupted) {
+    bool interrupted = false;
+    const PtyRun with =
+        run_on_terminal({"--test-threads", "4"}, environment(true), 100,
+                        [&](pid_t child, int, std::string_view bytes) {
+                            if (!interrupted && bytes.find(" done, ") != std::string_view::npos) {
+                                ::kill(-child, SIGINT);
+                                interrupted = true;
+                            }
+                        });
+    ASSERT_TRUE(interrupted) << with.bytes;
+    EXPECT_EQ(with.signal, SIGINT);
+    const std::string screen = screen_of(with.bytes);
+    EXPECT_EQ(screen.find(" done, "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\ntest result: INTERRUPTED. "), std::string::npos) << screen;
+}
+
+// A case that crashes while the line is shown: the crash's report starts on a line of its
+// own, and the line is gone from the screen.
+TEST_F(StatusLine, IsErasedBeforeACrashIsReported) {
+    e2e::Environment env = environment(true);
+    env.emplace_back("FIXTURE_PROGRESS_CRASH", "1");
+    const PtyRun with = run_on_terminal({"--test-threads", "4"}, env, 100);
+    EXPECT_NE(with.bytes.find(" done, "), std::string::npos) << with.bytes;
+    const std::string screen = screen_of(with.bytes);
+    EXPECT_NE(screen.find("\nerror: test 'slow_takes_its_time' crashed: abort (SIGABRT)\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find(" done, "), std::string::npos) << screen;
 }
 
 // Where it would not belong the line is never written: the bytes are those of a run with the

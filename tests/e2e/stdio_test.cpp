@@ -154,13 +154,9 @@ TEST(Stdio, FrontEndCapturesPrintf) {
               "\nrunning 2 tests\ntest Stdio::CaptureStdoutSeesPrintf ... ok\ntest "
               "Stdio::FailureShowsWhatWasPrinted ... FAILED\n\nfailures:\n\n---- "
               "Stdio::FailureShowsWhatWasPrinted stdout ----\nprintf 2\ncout\nstderr too\n\n"
-              "thread 'Stdio::FailureShowsWhatWasPrinted' (<TID>) panicked at "
-              "tests/gtest_front/stdio.cpp:21:5:\nExpected equality of these values:\n  1\n  2\n" +
-                  note +
-                  "\nthread 'Stdio::FailureShowsWhatWasPrinted' (<TID>) panicked at "
-                  "tests/gtest_front/stdio.cpp:17:6:\n1 check failed\n\n\nfailures:\n    "
-                  "Stdio::FailureShowsWhatWasPrinted\n\ntest result: FAILED. 1 passed; 1 failed; "
-                  "0 ignored; 0 measured; 0 filtered out; finished in <T>s\n\n");
+              "tests/gtest_front/stdio.cpp:21: Failure\nExpected equality of these values:\n  1\n"
+              "  2\n\n\nfailures:\n    Stdio::FailureShowsWhatWasPrinted\n\ntest result: FAILED. 1 "
+              "passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in <T>s\n\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 101);
 }

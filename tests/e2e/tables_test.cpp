@@ -115,4 +115,34 @@ TEST(Tables, RowsCarryTheTablesSpan) {
         << run.out;
 }
 
+// Labels that hold control characters, bytes that are not UTF-8 and the characters of CMake
+// lists: each is one case under a printable one-line name, and runs alone by that name.
+TEST(Tables, OddLabelsAreEscapedIntoNamesOfTheirOwn) {
+    const auto listed = e2e::run_suite("fixture_table_labels", {"--list"});
+    EXPECT_EQ(listed.out, "labels::a;b;c: test\n"
+                          "labels::bracket]==]close: test\n"
+                          "labels::byte\\x{fe}: test\n"
+                          "labels::byte\\x{ff}: test\n"
+                          "labels::cdata]]>end: test\n"
+                          "labels::close]bracket: test\n"
+                          "labels::dollar${HOME}: test\n"
+                          "labels::escape\\u{1b}[2J: test\n"
+                          "labels::hash # and space: test\n"
+                          "labels::new\\nline: test\n"
+                          "labels::open[bracket: test\n"
+                          "labels::plain: test\n"
+                          "labels::quote\"and\\\\back: test\n"
+                          "labels::semi;colon: test\n"
+                          "\n"
+                          "14 tests, 0 benchmarks\n");
+    EXPECT_EQ(listed.status, 0);
+    const auto run =
+        e2e::run_suite("fixture_table_labels", {"--exact", "labels::escape\\u{1b}[2J"});
+    EXPECT_EQ(run.out, "\nrunning 1 test\ntest labels::escape\\u{1b}[2J ... ok\n\n"
+                       "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 13 filtered "
+                       "out; finished in <T>s\n\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
 } // namespace

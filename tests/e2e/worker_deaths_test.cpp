@@ -181,7 +181,8 @@ TEST(WorkerDeaths, TerminationRequestEndsTheRunByItsSignal) {
         ASSERT_TRUE(run) << run.error();
         EXPECT_FALSE(run->timed_out) << signal_number;
         EXPECT_EQ(run->signal, std::optional<int>(signal_number));
-        EXPECT_EQ(e2e::normalize(run->out),
+        // What finished is reported: nothing here, and the two cases that did not.
+        EXPECT_EQ(e2e::normalize_times(run->out),
                   "\nrunning 2 tests\ntest i_signals_the_host ... \n\ntest result: INTERRUPTED. 0 "
                   "passed; 0 failed; 0 ignored; 0 measured; 15 filtered out; 2 did not finish; "
                   "interrupted after <T>s\n\n");

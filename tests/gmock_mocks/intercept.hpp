@@ -19,13 +19,14 @@ struct Intercepted {
     std::uint64_t failures = 0;
 };
 
-// Each report's thread line becomes "[file:line]"; the process's one backtrace note goes.
+// Each report's first line (a panic's thread line or a check's "file:line: Failure") becomes
+// "[file:line]"; the process's one backtrace note goes.
 inline std::string without_thread_lines(const std::string& text) {
-    static const std::regex thread_line(
-        "\nthread '[^']*' \\([0-9]+\\) panicked at ([^\n]*):[0-9]+:\n");
+    static const std::regex thread_line("\nthread '[^']*' \\([0-9]+\\) panicked at "
+                                        "([^\n]*):[0-9]+:\n|\n([^\n]*:[0-9]+): Failure\n");
     static const std::regex note(
         "note: run with `TEST_RUNNER_BACKTRACE=1` environment variable to display a backtrace\n");
-    return std::regex_replace(std::regex_replace(text, note, ""), thread_line, "[$1]\n");
+    return std::regex_replace(std::regex_replace(text, note, ""), thread_line, "[$1$2]\n");
 }
 
 template <class F> Intercepted intercept(F&& body) {

@@ -55,6 +55,18 @@ TEST(Death, SeveralInOneCasePasses) {
 
 TEST(Death, StatementReturnsFails) { EXPECT_DEATH(static_cast<void>(0), ""); }
 
+// Leaving the death test by break or return is no death; the rest of the case would make the
+// child die with a message.
+TEST(Death, StatementBreaksFails) {
+    ASSERT_DEATH(break, "");
+    die("the rest ran\n", 1);
+}
+
+TEST(Death, StatementReturnsEarlyFails) {
+    ASSERT_DEATH(return, "");
+    die("the rest ran\n", 1);
+}
+
 TEST(Death, WrongExitCodeFails) {
     EXPECT_EXIT(die("code 2\n", 2), ::testing::ExitedWithCode(3), "");
 }

@@ -76,9 +76,32 @@ INSTANTIATE_TEST_SUITE_P(
             std::unexpected("TEST_TOTAL_SHARDS is `3\xEF\xBF\xBD`, which is not valid UTF-8")},
         ShardCase{{{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "\xc3"}},
                   std::unexpected("TEST_SHARD_INDEX is `\xEF\xBF\xBD`, which is not valid UTF-8")},
+        ShardCase{{{"TEST_TOTAL_SHARDS", "\xff"}},
+                  std::unexpected("TEST_TOTAL_SHARDS is `\xEF\xBF\xBD`, which is not valid UTF-8")},
+        // GoogleTest's names: either of a pair, alone or beside the engine's when they agree.
+        ShardCase{{{"GTEST_TOTAL_SHARDS", "4"}, {"GTEST_SHARD_INDEX", "3"}}, ShardSelection{3, 4}},
+        ShardCase{{{"TEST_TOTAL_SHARDS", "4"}, {"GTEST_SHARD_INDEX", "1"}}, ShardSelection{1, 4}},
+        ShardCase{{{"TEST_TOTAL_SHARDS", "4"},
+                   {"GTEST_TOTAL_SHARDS", "+4"},
+                   {"TEST_SHARD_INDEX", "2"},
+                   {"GTEST_SHARD_INDEX", "2"}},
+                  ShardSelection{2, 4}},
+        ShardCase{{{"TEST_TOTAL_SHARDS", "4"},
+                   {"GTEST_TOTAL_SHARDS", "3"},
+                   {"TEST_SHARD_INDEX", "0"},
+                   {"GTEST_SHARD_INDEX", "0"}},
+                  std::unexpected("TEST_TOTAL_SHARDS is `4` but GTEST_TOTAL_SHARDS is `3`: set "
+                                  "one, or both the same")},
         ShardCase{
-            {{"TEST_TOTAL_SHARDS", "\xff"}},
-            std::unexpected("TEST_TOTAL_SHARDS is `\xEF\xBF\xBD`, which is not valid UTF-8")}));
+            {{"TEST_TOTAL_SHARDS", "4"}, {"TEST_SHARD_INDEX", "0"}, {"GTEST_SHARD_INDEX", "zero"}},
+            std::unexpected("TEST_SHARD_INDEX is `0` but GTEST_SHARD_INDEX is `zero`: set "
+                            "one, or both the same")},
+        // The messages name the variable that gave the value.
+        ShardCase{{{"GTEST_TOTAL_SHARDS", "2"}, {"GTEST_SHARD_INDEX", "2"}},
+                  std::unexpected(
+                      "GTEST_SHARD_INDEX is `2`, should be less than GTEST_TOTAL_SHARDS (`2`)")},
+        ShardCase{{{"GTEST_TOTAL_SHARDS", "2"}},
+                  std::unexpected("GTEST_TOTAL_SHARDS is `2` but TEST_SHARD_INDEX is not set")}));
 
 TEST(EngineVariables, FilesAreTakenAsGiven) {
     const auto read = read_engine_variables(lookup_in({{"TEST_SHARD_STATUS_FILE", "status"},
@@ -91,6 +114,16 @@ TEST(EngineVariables, FilesAreTakenAsGiven) {
     EXPECT_EQ(read->xml_output_file, "out dir/test.xml");
     EXPECT_EQ(read->premature_exit_file, "exit");
     EXPECT_EQ(read->timeline_file, "run.svg");
+}
+
+TEST(EngineVariables, TheShardStatusFileIsTheEnginesElseGoogleTests) {
+    EXPECT_EQ(
+        read_engine_variables(lookup_in({{"GTEST_SHARD_STATUS_FILE", "g"}}))->shard_status_file,
+        "g");
+    EXPECT_EQ(read_engine_variables(
+                  lookup_in({{"GTEST_SHARD_STATUS_FILE", "g"}, {"TEST_SHARD_STATUS_FILE", "t"}}))
+                  ->shard_status_file,
+              "t");
 }
 
 // POSIX paths are bytes: a path variable that is not UTF-8 is taken as it is.

@@ -171,7 +171,9 @@ TEST(InterruptedRun, StatusLineIsErasedBeforeTheReport) {
         {80,
          [](unsigned column, unsigned width) {
              return "<erase " + std::to_string(column) + "+" + std::to_string(width) + ">";
-         }},
+         },
+         {},
+         {}},
         [](test_runner::TerminalOutput& tracked) {
             return std::make_unique<PrettyReporter>(tracked, false, true, std::nullopt);
         },

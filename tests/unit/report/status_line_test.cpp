@@ -21,6 +21,7 @@ using test_runner::report::status_time;
 using test_runner::report::StatusFigures;
 using test_runner::report::StatusLineReporter;
 using test_runner::report::StatusLineTerminal;
+using test_runner::report::text_columns;
 using Clock = StatusLineReporter::Clock;
 
 TEST(StatusTime, TenthsUnderAMinuteThenMinutes) {
@@ -71,11 +72,62 @@ TEST(StatusText, CountsCodePointsAsColumns) {
     EXPECT_EQ(status_text(f, 26 + 19), "3/17 done, 1 failed, 21.4s; running: +1");
 }
 
+// Display columns: wide characters and emoji take two, combining marks and controls none, a
+// byte that is not UTF-8 one (it shows as "?").
+TEST(StatusText, MeasuresDisplayColumns) {
+    struct Row {
+        std::string text;
+        unsigned columns;
+    };
+    const Row rows[] = {
+        {"abc", 3},
+        {"caf\xc3\xa9", 4},
+        {"cafe\xcc\x81", 4},                     // e and a combining acute accent
+        {"\xe6\xbc\xa2\xe5\xad\x97", 4},         // two CJK ideographs
+        {"\xef\xbc\xa1", 2},                     // a fullwidth A
+        {"\xf0\x9f\x98\x80", 2},                 // an emoji
+        {"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", 4}, // an emoji and its skin tone, each wide
+        {"a\xe2\x80\x8b"
+         "b",
+         2}, // a zero-width space
+        {"\xff\xfe", 2},
+        {"\xe6\xbc", 2}, // a cut sequence: each byte on its own
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(text_columns(row.text), row.columns) << row.text;
+    }
+}
+
+TEST(StatusText, WideNamesAreCutAtWholeCharactersWithinTheWidth) {
+    const StatusFigures f = figures_with({{"\xe6\xb8\xac\xe8\xa9\xa6", 0ms}});
+    // "; running: 測試 0.0s" takes 20 columns in 22 bytes.
+    EXPECT_EQ(status_text(f, 26 + 20),
+              "3/17 done, 1 failed, 21.4s; running: \xe6\xb8\xac\xe8\xa9\xa6 0.0s");
+    EXPECT_EQ(status_text(f, 26 + 19), "3/17 done, 1 failed, 21.4s; running: +1");
+    EXPECT_EQ(status_text(figures_with({}), 25), "3/17 done, 1 failed, 21.4");
+}
+
+TEST(StatusText, NamesShowNoControlsNorBrokenBytes) {
+    const StatusFigures f = figures_with({{"a\x1b[2Jb\xff\xc2\x85", 0ms}});
+    EXPECT_EQ(status_text(f, 80), "3/17 done, 1 failed, 21.4s; running: a?[2Jb?? 0.0s");
+}
+
 // A terminal whose erase is visible in the recorded text.
-StatusLineTerminal marked_terminal(unsigned columns) {
-    return {columns, [](unsigned column, unsigned width) {
+StatusLineTerminal marked_terminal(unsigned columns,
+                                   std::function<std::optional<unsigned>()> current = {},
+                                   std::vector<std::string>* interruption_outputs = nullptr) {
+    std::function<bool(std::string_view)> on_interruption;
+    if (interruption_outputs != nullptr) {
+        on_interruption = [interruption_outputs](std::string_view bytes) {
+            interruption_outputs->emplace_back(bytes);
+            return true;
+        };
+    }
+    return {columns,
+            [](unsigned column, unsigned width) {
                 return "<erase " + std::to_string(column) + "+" + std::to_string(width) + ">";
-            }};
+            },
+            std::move(current), std::move(on_interruption)};
 }
 
 struct FakeClock {
@@ -176,6 +228,65 @@ TEST_F(StatusLineReporterTest, TerseMarksKeepTheirLine) {
 }
 
 // An I/O error of the erase ends the event with it, as a report write's would.
+// The width is asked again before each drawing: a narrower terminal gets a shorter line.
+TEST_F(StatusLineReporterTest, FollowsTheTerminalWidthAsItChanges) {
+    unsigned width = 80;
+    auto reporter = std::make_unique<StatusLineReporter>(
+        out, marked_terminal(80, [&width] { return std::optional(width); }),
+        [](test_runner::TerminalOutput& tracked) {
+            return std::make_unique<test_runner::report::PrettyReporter>(tracked, false, true,
+                                                                         std::nullopt);
+        },
+        false, clock.function());
+    ASSERT_TRUE(reporter->run_started(2, std::nullopt));
+    ASSERT_TRUE(reporter->case_started(named("slow")));
+    clock.now += 150ms;
+    reporter->tick();
+    width = 30;
+    clock.now += 100ms;
+    reporter->tick();
+    EXPECT_EQ(out.text, "\nrunning 2 tests\n"
+                        "0/2 done, 0 failed, 0.1s; running: slow 0.1s"
+                        "<erase 0+44>0/2 done, 0 failed, 0.2s");
+    ASSERT_TRUE(reporter->erase());
+    EXPECT_TRUE(out.text.ends_with("0.2s<erase 0+24>")) << out.text;
+}
+
+// Clear before writing: the runner's own writers take the line away, and it comes back.
+TEST_F(StatusLineReporterTest, EraseTakesTheLineAwayUntilTheNextDrawing) {
+    auto reporter = pretty(80, true);
+    ASSERT_TRUE(reporter->run_started(2, std::nullopt));
+    ASSERT_TRUE(reporter->case_started(named("slow")));
+    clock.now += 150ms;
+    reporter->tick();
+    test_runner::report::erase_status_line();
+    test_runner::report::erase_status_line(); // nothing left to take away
+    clock.now += 100ms;
+    reporter->tick();
+    EXPECT_EQ(out.text, "\nrunning 2 tests\n"
+                        "0/2 done, 0 failed, 0.1s; running: slow 0.1s<erase 0+44>"
+                        "0/2 done, 0 failed, 0.2s; running: slow 0.2s");
+}
+
+// An interrupted run writes what takes the shown line away: kept up to date with the line.
+TEST_F(StatusLineReporterTest, TellsWhatAnInterruptionMustWrite) {
+    std::vector<std::string> outputs;
+    auto reporter = std::make_unique<StatusLineReporter>(
+        out, marked_terminal(80, {}, &outputs),
+        [](test_runner::TerminalOutput& tracked) {
+            return std::make_unique<test_runner::report::PrettyReporter>(tracked, false, true,
+                                                                         std::nullopt);
+        },
+        false, clock.function());
+    ASSERT_TRUE(reporter->run_started(2, std::nullopt));
+    ASSERT_TRUE(reporter->case_started(named("slow")));
+    clock.now += 150ms;
+    reporter->tick();
+    ASSERT_TRUE(
+        reporter->case_finished(named("slow"), TestOutcome::ok(), std::nullopt, "", summary));
+    EXPECT_EQ(outputs, (std::vector<std::string>{"<erase 0+44>", ""}));
+}
+
 TEST_F(StatusLineReporterTest, EraseErrorEndsTheEvent) {
     const auto scenario = [&](test_runner::TerminalOutput& output) {
         auto reporter = std::make_unique<StatusLineReporter>(

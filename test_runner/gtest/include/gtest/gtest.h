@@ -58,7 +58,13 @@ using std::tuple_size;
             ::testing::Message()
 
 #define GTEST_DETAIL_NONFATAL(result) GTEST_DETAIL_CHECK(result, NonFatal)
-#define GTEST_DETAIL_FATAL(result) GTEST_DETAIL_CHECK(result, Fatal)
+#define GTEST_DETAIL_FATAL(result)                                                                 \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (const ::testing::AssertionResult gtest_ar = (result)) {                                    \
+    } else                                                                                         \
+        GTEST_DETAIL_FATAL_RETURN ::testing::detail::Failure(                                      \
+            ::testing::detail::FailureKind::GTEST_DETAIL_FATAL_KIND, gtest_ar.message()) =         \
+            ::testing::Message()
 
 // ---- cases ----
 #define GTEST_DETAIL_CLASS(suite, name) suite##_##name##_Test
@@ -188,16 +194,16 @@ using std::tuple_size;
     GTEST_DETAIL_BLOCKER                                                                           \
     if (const ::testing::AssertionResult gtest_ar = ::testing::AssertionResult(condition)) {       \
     } else                                                                                         \
-        ::testing::detail::Failure(                                                                \
-            ::testing::detail::FailureKind::Fatal,                                                 \
+        GTEST_DETAIL_FATAL_RETURN ::testing::detail::Failure(                                      \
+            ::testing::detail::FailureKind::GTEST_DETAIL_FATAL_KIND,                               \
             ::testing::detail::bool_failure(#condition, gtest_ar, "false", "true").message()) =    \
             ::testing::Message()
 #define ASSERT_FALSE(condition)                                                                    \
     GTEST_DETAIL_BLOCKER                                                                           \
     if (const ::testing::AssertionResult gtest_ar = !::testing::AssertionResult(condition)) {      \
     } else                                                                                         \
-        ::testing::detail::Failure(                                                                \
-            ::testing::detail::FailureKind::Fatal,                                                 \
+        GTEST_DETAIL_FATAL_RETURN ::testing::detail::Failure(                                      \
+            ::testing::detail::FailureKind::GTEST_DETAIL_FATAL_KIND,                               \
             ::testing::detail::bool_failure(#condition, gtest_ar, "true", "false").message()) =    \
             ::testing::Message()
 
@@ -240,6 +246,7 @@ using std::tuple_size;
 #define ASSERT_NEAR(a, b, tolerance)                                                               \
     GTEST_DETAIL_FATAL(::testing::detail::cmp_near(#a, #b, #tolerance, a, b, tolerance))
 
+#if GTEST_DETAIL_HAS_EXCEPTIONS
 #define EXPECT_THROW(statement, type)                                                              \
     GTEST_DETAIL_NONFATAL(                                                                         \
         ::testing::detail::throws_type<type>([&] { statement; }, #statement, #type))
@@ -253,6 +260,8 @@ using std::tuple_size;
     GTEST_DETAIL_FATAL(::testing::detail::throws_any([&] { statement; }, #statement))
 #define ASSERT_NO_THROW(statement)                                                                 \
     GTEST_DETAIL_FATAL(::testing::detail::throws_nothing([&] { statement; }, #statement))
+
+#endif
 
 #define EXPECT_PRED1(pred, v1)                                                                     \
     GTEST_DETAIL_NONFATAL(::testing::detail::predicate(#pred, {#v1}, pred, v1))
@@ -307,6 +316,7 @@ using std::tuple_size;
     GTEST_DETAIL_FATAL(::testing::detail::hresult_check(#expression, (expression), false))
 #endif
 
+#if GTEST_DETAIL_HAS_EXCEPTIONS
 // A fatal failure ends the whole case here (it unwinds), so the statement either returns
 // without one or never returns.
 #define EXPECT_NO_FATAL_FAILURE(statement)                                                         \
@@ -317,16 +327,32 @@ using std::tuple_size;
         ::testing::detail::Failure(::testing::detail::FailureKind::Success, "") =                  \
             ::testing::Message()
 #define ASSERT_NO_FATAL_FAILURE(statement) EXPECT_NO_FATAL_FAILURE(statement)
+#else
+// A fatal failure returns from the function it is in: whether the statement had one is seen
+// in the case's state afterwards.
+#define GTEST_DETAIL_NO_FATAL_FAILURE(statement, prefix, kind)                                     \
+    GTEST_DETAIL_BLOCKER                                                                           \
+    if (::testing::detail::without_new_fatal_failure([&] { statement; })) {                        \
+    } else                                                                                         \
+        prefix ::testing::detail::Failure(::testing::detail::FailureKind::kind,                    \
+                                          "Expected: " #statement                                  \
+                                          " doesn't generate new fatal failures in the current "   \
+                                          "thread.\n  Actual: it does.") = ::testing::Message()
+#define EXPECT_NO_FATAL_FAILURE(statement) GTEST_DETAIL_NO_FATAL_FAILURE(statement, , NonFatal)
+#define ASSERT_NO_FATAL_FAILURE(statement)                                                         \
+    GTEST_DETAIL_NO_FATAL_FAILURE(statement, return, FatalReturning)
+#endif
 
 #define GTEST_SUCCEED()                                                                            \
     ::testing::detail::Failure(::testing::detail::FailureKind::Success, "") = ::testing::Message()
 #define SUCCEED() GTEST_SUCCEED()
 #define GTEST_FAIL()                                                                               \
-    ::testing::detail::Failure(::testing::detail::FailureKind::Fatal, "Failed") =                  \
-        ::testing::Message()
+    GTEST_DETAIL_FATAL_RETURN ::testing::detail::Failure(                                          \
+        ::testing::detail::FailureKind::GTEST_DETAIL_FATAL_KIND, "Failed") = ::testing::Message()
 #define FAIL() GTEST_FAIL()
 #define GTEST_FAIL_AT(file, line)                                                                  \
-    ::testing::detail::Failure::at(::testing::detail::FailureKind::Fatal, "Failed", file, line) =  \
+    GTEST_DETAIL_FATAL_RETURN ::testing::detail::Failure::at(                                      \
+        ::testing::detail::FailureKind::GTEST_DETAIL_FATAL_KIND, "Failed", file, line) =           \
         ::testing::Message()
 #define ADD_FAILURE()                                                                              \
     ::testing::detail::Failure(::testing::detail::FailureKind::NonFatal, "Failed") =               \
@@ -335,7 +361,8 @@ using std::tuple_size;
     ::testing::detail::Failure::at(::testing::detail::FailureKind::NonFatal, "Failed", file,       \
                                    line) = ::testing::Message()
 #define GTEST_SKIP()                                                                               \
-    ::testing::detail::Failure(::testing::detail::FailureKind::Skip, "") = ::testing::Message()
+    GTEST_DETAIL_FATAL_RETURN ::testing::detail::Failure(                                          \
+        ::testing::detail::FailureKind::GTEST_DETAIL_SKIP_KIND, "") = ::testing::Message()
 
 #define SCOPED_TRACE(message)                                                                      \
     const ::testing::ScopedTrace GTEST_DETAIL_CONCAT(gtest_trace_, __LINE__)(__FILE__, __LINE__,   \
@@ -350,9 +377,9 @@ using std::tuple_size;
 #include "test_runner/gtest/death_test.hpp"
 
 // A few of GoogleTest's configuration macros that suites test.
-#define GTEST_HAS_EXCEPTIONS 1
+#define GTEST_HAS_EXCEPTIONS GTEST_DETAIL_HAS_EXCEPTIONS
 #define GTEST_HAS_STD_WSTRING 1
-#define GTEST_HAS_RTTI 1
+#define GTEST_HAS_RTTI GTEST_DETAIL_HAS_RTTI
 #define GTEST_HAS_TYPED_TEST 1
 #define GTEST_HAS_TYPED_TEST_P 1
 #if defined(_WIN32)
@@ -375,3 +402,6 @@ using std::tuple_size;
     type(const type&) = delete;                                                                    \
     type& operator=(const type&) = delete
 #define GTEST_DISALLOW_ASSIGN_(type) type& operator=(const type&) = delete
+
+// The internal names suites build their own checks on.
+#include "test_runner/gtest/internal_names.hpp"
