@@ -145,7 +145,6 @@ void restore_dispositions() {
     }
 }
 
-
 // What the process started with, taken before main() so that neither a case's chdir() nor a
 // front end that rewrites argv changes how the executable is found and started again.
 struct StartUp {
@@ -393,6 +392,8 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
 bool worker_processes_supported() { return true; }
 
 std::optional<WorkerPipes> worker_role() { return std::nullopt; }
+
+std::optional<WorkerPipes> become_worker() { return std::nullopt; }
 
 std::size_t main_thread_stack_limit() {
     constexpr std::size_t when_unlimited = std::size_t{8} << 20;

@@ -352,6 +352,10 @@ bool worker_processes_supported();
 // by a variable that is then removed); nothing in any other process. POSIX: always nothing, a
 // worker is a fork that starts in worker_main.
 std::optional<WorkerPipes> worker_role();
+// Takes the worker role: worker_role's pipes, with this process's standard output and error
+// now the host's (Windows: until then they are the null device, so that what a suite's own
+// main prints before the runner's run is printed once, by the host). POSIX: always nothing.
+std::optional<WorkerPipes> become_worker();
 
 // Reads what is there, at most buffer.size() bytes, waiting for some; 0 at the end of the
 // stream (every writer gone).

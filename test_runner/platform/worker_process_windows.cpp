@@ -3,11 +3,16 @@
 #include "test_runner/platform/process_start_windows.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace test_runner::platform {
 
@@ -16,7 +21,8 @@ using detail::OwnedHandle;
 
 namespace {
 
-// Names the worker role and the numbers of its inherited pipe ends: "<commands> <events>".
+// Names the worker role and the numbers of the handles it inherits: "<commands> <events> <standard
+// output> <standard error>" (the last two 0 where this process has none).
 constexpr const char* worker_variable = "TEST_RUNNER_WORKER_PIPES";
 constexpr const wchar_t* worker_variable_wide = L"TEST_RUNNER_WORKER_PIPES";
 
@@ -38,42 +44,68 @@ OwnedHandle inheritable_standard_handle(DWORD which) {
     return OwnedHandle(copy);
 }
 
+OwnedHandle open_null_output() {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return OwnedHandle(::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 // The console's interrupt reaches every process on it: the worker leaves it to the host, which
 // ends it.
 BOOL WINAPI ignore_console_control(DWORD event) {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
 }
 
-std::optional<Handle> handle_number(std::string_view text) {
-    std::uintptr_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value == 0) {
-        return std::nullopt;
-    }
-    return static_cast<Handle>(value);
-}
+struct Role {
+    WorkerPipes pipes;
+    HANDLE output = nullptr;
+    HANDLE error = nullptr;
+};
 
 // Read once: the variable goes from the environment, so that a process the worker's cases
 // start is no worker.
-std::optional<WorkerPipes> read_worker_role() {
+std::optional<Role> read_worker_role() {
     const auto value = env_bytes(worker_variable);
     if (!value) {
         return std::nullopt;
     }
     (void)::_wputenv_s(worker_variable_wide, L"");
     ::SetEnvironmentVariableW(worker_variable_wide, nullptr);
-    const std::string_view text(*value);
-    const std::size_t space = text.find(' ');
-    if (space == std::string_view::npos) {
-        return std::nullopt;
+    std::array<std::uintptr_t, 4> numbers{};
+    std::string_view text(*value);
+    for (std::uintptr_t& number : numbers) {
+        const std::size_t space = std::min(text.find(' '), text.size());
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + space, number);
+        if (ec != std::errc{} || end != text.data() + space) {
+            return std::nullopt;
+        }
+        text.remove_prefix(std::min(space + 1, text.size()));
     }
-    const auto commands = handle_number(text.substr(0, space));
-    const auto events = handle_number(text.substr(space + 1));
-    if (!commands || !events) {
+    if (numbers[0] == 0 || numbers[1] == 0) {
         return std::nullopt;
     }
     ::SetConsoleCtrlHandler(&ignore_console_control, TRUE);
-    return WorkerPipes{*commands, *events};
+    return Role{WorkerPipes{static_cast<Handle>(numbers[0]), static_cast<Handle>(numbers[1])},
+                reinterpret_cast<HANDLE>(numbers[2]), reinterpret_cast<HANDLE>(numbers[3])};
+}
+
+const std::optional<Role>& worker_role_once() {
+    static const std::optional<Role> role = read_worker_role();
+    return role;
+}
+
+// Points the C runtime's descriptor and the system's standard handle at the host's stream.
+void take_stream(int descriptor, DWORD which, HANDLE handle) {
+    if (handle == nullptr) {
+        return;
+    }
+    ::SetStdHandle(which, handle);
+    const int opened =
+        ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY | _O_WRONLY);
+    if (opened >= 0) {
+        ::_dup2(opened, descriptor);
+        ::_close(opened);
+    }
 }
 
 HANDLE as_handle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -81,8 +113,21 @@ HANDLE as_handle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 } // namespace
 
 std::optional<WorkerPipes> worker_role() {
-    static const std::optional<WorkerPipes> role = read_worker_role();
-    return role;
+    const auto& role = worker_role_once();
+    return role ? std::optional(role->pipes) : std::nullopt;
+}
+
+std::optional<WorkerPipes> become_worker() {
+    const auto& role = worker_role_once();
+    if (!role) {
+        return std::nullopt;
+    }
+    // What the process printed before (a suite's own main, before the runner's) went to the
+    // null device: the host's run printed it once already.
+    std::fflush(nullptr);
+    take_stream(1, STD_OUTPUT_HANDLE, role->output);
+    take_stream(2, STD_ERROR_HANDLE, role->error);
+    return role->pipes;
 }
 
 // The worker is this executable started again with the same command line: it makes the same
@@ -107,21 +152,30 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*)(WorkerPi
                 error_text("cannot hand a pipe to a worker process", ::GetLastError()));
         }
     }
-    const std::string numbers =
-        std::to_string(reinterpret_cast<std::uintptr_t>(commands_read.get())) + " " +
-        std::to_string(reinterpret_cast<std::uintptr_t>(events_write.get()));
+    const OwnedHandle input = inheritable_standard_handle(STD_INPUT_HANDLE);
+    const OwnedHandle output = inheritable_standard_handle(STD_OUTPUT_HANDLE);
+    const OwnedHandle error = inheritable_standard_handle(STD_ERROR_HANDLE);
+    const OwnedHandle quiet = open_null_output();
+    const auto number = [](HANDLE handle) {
+        return std::to_string(reinterpret_cast<std::uintptr_t>(handle));
+    };
+    const std::string numbers = number(commands_read.get()) + " " + number(events_write.get()) +
+                                " " + number(output.get()) + " " + number(error.get());
     auto line = detail::command_line({});
     auto block = detail::environment_block({{worker_variable, numbers}});
     if (!line || !block) {
         return std::unexpected(!line ? line.error() : block.error());
     }
-    const OwnedHandle input = inheritable_standard_handle(STD_INPUT_HANDLE);
-    const OwnedHandle output = inheritable_standard_handle(STD_OUTPUT_HANDLE);
-    const OwnedHandle error = inheritable_standard_handle(STD_ERROR_HANDLE);
-    const HANDLE inherited[] = {commands_read.get(), events_write.get()};
+    // It starts printing to the null device; the host's streams are its once it is a worker.
+    std::vector<HANDLE> inherited = {commands_read.get(), events_write.get()};
+    for (const HANDLE stream : {output.get(), error.get()}) {
+        if (stream != nullptr) {
+            inherited.push_back(stream);
+        }
+    }
     // Its own process group: the console's Ctrl+C is the host's to act on.
     auto started =
-        detail::start_own_executable(*line, *block, {input.get(), output.get(), error.get()},
+        detail::start_own_executable(*line, *block, {input.get(), quiet.get(), quiet.get()},
                                      inherited, CREATE_NEW_PROCESS_GROUP, worker_job());
     if (!started) {
         return std::unexpected(started.error());

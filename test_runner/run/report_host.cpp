@@ -19,7 +19,6 @@ void write_error_text(std::string_view text) {
     report::erase_status_line_then([text] { (void)platform::write_stderr(text); });
 }
 
-
 using Clock = std::chrono::steady_clock;
 constexpr int failure_status = 101;
 constexpr std::string_view backtrace_note =
@@ -117,7 +116,7 @@ ReportHost::start(const RunOptions& options, Registry registry, const RunSetting
             1, std::min<std::size_t>(suites, static_cast<std::size_t>(settings.worker_count)));
     }
     set_worker_setup(WorkerSetup{&options, registry, worker_settings, &state->plan->selection});
-    if (const auto pipes = platform::worker_role()) {
+    if (const auto pipes = platform::become_worker()) {
         run_case_worker(*pipes); // started again as a worker: the same setup, made again
     }
     for (std::size_t i = 0; i < spread.workers; ++i) {
@@ -127,9 +126,9 @@ ReportHost::start(const RunOptions& options, Registry registry, const RunSetting
                 return std::unexpected(worker.error());
             }
             // Fewer workers run the same cases, only later.
-            write_error_text(
-                "warning: " + std::to_string(i) + " of " + std::to_string(spread.workers) +
-                " worker processes run the tests: " + worker.error() + "\n");
+            write_error_text("warning: " + std::to_string(i) + " of " +
+                             std::to_string(spread.workers) +
+                             " worker processes run the tests: " + worker.error() + "\n");
             break;
         }
         state->first.push_back(*worker);
@@ -520,8 +519,8 @@ private:
                 const int code = words.status.value_or(end.signalled ? 0 : end.code);
                 text = exit_text(words.what, code);
                 write_error_text("error: test '" +
-                                             std::string(plan_.cases[*culprit].descriptor.name) +
-                                             "' " + text + "\n");
+                                 std::string(plan_.cases[*culprit].descriptor.name) + "' " + text +
+                                 "\n");
             } else {
                 text = words.what;
             }
