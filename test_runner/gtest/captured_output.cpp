@@ -1,43 +1,72 @@
 #include "test_runner/gtest/captured_output.hpp"
 
+#include "test_runner/platform/descriptor_capture.hpp"
 #include "test_runner/run/capture.hpp"
 
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
 
 namespace testing::internal {
 
 namespace {
 
-// One capture in progress on a thread; nested captures form a stack through outer.
-struct Capture {
+// Where the platform cannot move a descriptor: the calling thread's output between the two
+// calls, through the runner's per-thread capture.
+struct ThreadCapture {
     test_runner::CaptureTarget buffer = std::make_shared<test_runner::CaptureBuffer>();
-    test_runner::CaptureScope scope{buffer};
-    Capture* outer = nullptr;
+    std::unique_ptr<test_runner::CaptureScope> scope =
+        std::make_unique<test_runner::CaptureScope>(buffer);
 };
 
-// A plain pointer, so trivially destructible.
-thread_local Capture* innermost = nullptr;
+using Capture = std::variant<test_runner::platform::DescriptorCapture, ThreadCapture>;
 
-void start() {
-    auto* capture = new Capture();
-    capture->outer = innermost;
-    innermost = capture;
+// The captures in progress of one stream, innermost last. The descriptor is the process's, so
+// these are too, as in GoogleTest.
+struct Stream {
+    std::mutex mutex;
+    std::vector<Capture> captures;
+};
+
+Stream& stream_of(int descriptor) {
+    // Never destroyed: a capture may still be open when the process ends.
+    static Stream* const streams = new Stream[2];
+    return streams[descriptor == 1 ? 0 : 1];
 }
 
-std::string finish() {
-    if (innermost == nullptr) {
+void start(int descriptor) {
+    Stream& stream = stream_of(descriptor);
+    const std::lock_guard lock(stream.mutex);
+    if (auto moved = test_runner::platform::DescriptorCapture::start(descriptor)) {
+        stream.captures.emplace_back(std::move(*moved));
+    } else {
+        stream.captures.emplace_back(ThreadCapture{});
+    }
+}
+
+std::string finish(int descriptor) {
+    Stream& stream = stream_of(descriptor);
+    const std::lock_guard lock(stream.mutex);
+    if (stream.captures.empty()) {
         return {};
     }
-    const std::unique_ptr<Capture> capture(innermost);
-    innermost = capture->outer;
-    return capture->buffer->take();
+    Capture capture = std::move(stream.captures.back());
+    stream.captures.pop_back();
+    if (auto* moved = std::get_if<test_runner::platform::DescriptorCapture>(&capture)) {
+        return moved->finish();
+    }
+    auto& thread = std::get<ThreadCapture>(capture);
+    thread.scope.reset();
+    return thread.buffer->take();
 }
 
 } // namespace
 
-void CaptureStdout() { start(); }
-void CaptureStderr() { start(); }
-std::string GetCapturedStdout() { return finish(); }
-std::string GetCapturedStderr() { return finish(); }
+void CaptureStdout() { start(1); }
+void CaptureStderr() { start(2); }
+std::string GetCapturedStdout() { return finish(1); }
+std::string GetCapturedStderr() { return finish(2); }
 
 } // namespace testing::internal

@@ -1,10 +1,10 @@
 #pragma once
 
-// GoogleTest's CaptureStdout/GetCapturedStdout on this runner's per-thread capture: what the
-// calling thread (and the threads it starts) writes through std::cout, std::cerr, std::clog and
-// C stdio on stdout and stderr between the two calls is kept apart and handed back. Unlike
-// GoogleTest, which redirects the process's file descriptor, raw writes to the descriptor are
-// not seen, and both capture calls take the output of both streams.
+// GoogleTest's CaptureStdout/GetCapturedStdout: as GoogleTest does, descriptor 1 (2 for
+// stderr) points at a temporary file between the two calls, so that everything the process
+// writes there is handed back: std::cout and C stdio (which follow a moved descriptor), raw
+// writes, other threads. Where the platform cannot move the descriptor (Windows), the calling
+// thread's output through the streams and C stdio is kept apart instead.
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace internal {
 
 void CaptureStdout();
 void CaptureStderr();
-// The text written since the matching capture call; the earlier target gets the output again.
+// The text written since the matching capture call; the descriptor points back where it did.
 std::string GetCapturedStdout();
 std::string GetCapturedStderr();
 

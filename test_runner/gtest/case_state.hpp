@@ -28,6 +28,7 @@ struct CaseState {
     bool skip_pending = false;
     std::string* pending_skip_reason = nullptr; // owned by the running case
     std::string* first_failure = nullptr;       // owned by the running case
+    bool in_shared_set_up = false;              // an environment's or the suite's set-up is running
 };
 
 // The calling thread's state (a trivially destructible thread-local).

@@ -1,5 +1,6 @@
 #include "test_runner/gtest/test_case.hpp"
 
+#include "test_runner/gtest/assertions.hpp"
 #include "test_runner/gtest/case_end.hpp"
 #include "test_runner/gtest/case_state.hpp"
 #include "test_runner/gtest/fixture_case.hpp"
@@ -7,8 +8,11 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_skip.hpp"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <map>
+#include <string_view>
 
 namespace testing {
 
@@ -27,6 +31,19 @@ bool is_skip(const std::exception_ptr& error) {
     }
 }
 
+// Marks the set-up that many cases share, whose properties belong to none of them.
+struct SharedSetUpScope {
+    bool outer = state_of_thread.in_shared_set_up;
+    SharedSetUpScope() { state_of_thread.in_shared_set_up = true; }
+    SharedSetUpScope(const SharedSetUpScope&) = delete;
+    SharedSetUpScope& operator=(const SharedSetUpScope&) = delete;
+    ~SharedSetUpScope() { state_of_thread.in_shared_set_up = outer; }
+};
+
+// The attributes of a case's entry that GoogleTest keeps for itself, in its order.
+constexpr std::array<std::string_view, 8> reserved_keys = {
+    "classname", "name", "status", "time", "type_param", "value_param", "file", "line"};
+
 // Runs the suite's set-up before its first case, once, whichever worker gets there first;
 // the other cases of the suite wait for it. A failure in it fails that first case; a skip in it
 // skips every case of the suite, each with the reason.
@@ -37,6 +54,7 @@ void set_up_suite_once(SuiteState& suite) {
             suite.set_up_done = true;
             front_end().suite_set_up(suite);
             if (suite.set_up != nullptr) {
+                const SharedSetUpScope shared;
                 try {
                     suite.set_up();
                 } catch (const test_runner::CaseSkipped& skip) {
@@ -58,6 +76,27 @@ void set_up_suite_once(SuiteState& suite) {
 } // namespace
 
 CaseState& case_state() { return state_of_thread; }
+
+void record_property(const std::string& key, const std::string& value, const SourcePlace& where) {
+    const test_runner::ThreadFailuresHandle& failures = test_runner::current_thread_failures();
+    if (!failures || state_of_thread.in_shared_set_up) {
+        return;
+    }
+    if (std::find(reserved_keys.begin(), reserved_keys.end(), key) != reserved_keys.end()) {
+        std::string names;
+        for (std::size_t i = 0; i < reserved_keys.size(); ++i) {
+            names += i == 0 ? "" : ", ";
+            names += i + 1 == reserved_keys.size() ? "and '" : "'";
+            names += reserved_keys[i];
+            names += "'";
+        }
+        Failure::at(FailureKind::NonFatal, "Failed", where.file, static_cast<int>(where.line)) =
+            Message() << "Reserved key used in RecordProperty(): " << key << " (" << names
+                      << " are reserved by Google Test)";
+        return;
+    }
+    failures->record_property(key, value);
+}
 
 void note_failure(bool fatal) {
     (fatal ? state_of_thread.fatal_failure : state_of_thread.nonfatal_failure) = true;
@@ -102,7 +141,10 @@ test_runner::CaseReturn FixtureCase::run_fixture() const {
         ~Restore() { state_of_thread = outer; }
     } restore{outer};
 
-    front_end().set_up_environments_once();
+    {
+        const SharedSetUpScope shared;
+        front_end().set_up_environments_once();
+    }
     if (const auto* skip = front_end().environment_skip()) {
         note_skip();
         test_runner::skip_case(*skip);
@@ -211,8 +253,6 @@ bool Test::HasFatalFailure() { return detail::case_state().fatal_failure; }
 bool Test::HasNonfatalFailure() { return detail::case_state().nonfatal_failure; }
 bool Test::HasFailure() { return HasFatalFailure() || HasNonfatalFailure(); }
 bool Test::IsSkipped() { return detail::case_state().skipped; }
-void Test::RecordProperty(const std::string&, const std::string&) {}
-void Test::RecordProperty(const std::string&, std::int64_t) {}
 
 TestInfo::TestInfo(std::string suite, std::string name, std::string type_param,
                    std::string value_param)

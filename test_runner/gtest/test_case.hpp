@@ -19,6 +19,9 @@ class Test;
 class TestInfo;
 
 namespace detail {
+// Records a property of the running case for the reports that show it (GoogleTest's JSON
+// and XML); a reserved key fails the case at the caller's place instead.
+void record_property(const std::string& key, const std::string& value, const SourcePlace& where);
 struct SuiteState;
 class FixtureCase;
 using TestFactory = Test* (*)();
@@ -43,9 +46,17 @@ public:
     static bool HasFailure();
     static bool IsSkipped();
 
-    // Accepted for compatibility; the reports of this runner have no properties.
-    static void RecordProperty(const std::string& key, const std::string& value);
-    static void RecordProperty(const std::string& key, std::int64_t value);
+    // A key and value for the running case's entry in GoogleTest's JSON and XML reports; a
+    // later value for a key replaces the earlier one. Outside a case's SetUp, body and TearDown
+    // (a suite's or an environment's set-up) nothing is recorded.
+    static void RecordProperty(const std::string& key, const std::string& value,
+                               GTEST_DETAIL_CALLER_PARAMETERS) {
+        detail::record_property(key, value, GTEST_DETAIL_CALLER_VALUE);
+    }
+    static void RecordProperty(const std::string& key, std::int64_t value,
+                               GTEST_DETAIL_CALLER_PARAMETERS) {
+        detail::record_property(key, std::to_string(value), GTEST_DETAIL_CALLER_VALUE);
+    }
 
 protected:
     Test();

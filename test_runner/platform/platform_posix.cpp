@@ -85,6 +85,28 @@ void save_arguments(int argc, char** argv, char**) {
 
 } // namespace
 
+namespace {
+
+// The runner's own copies of descriptors 1 and 2, taken at start-up: its report keeps going
+// where the user pointed the run while a case points 1 or 2 at a pipe or a file.
+std::atomic<int> own_stdout{STDOUT_FILENO};
+std::atomic<int> own_stderr{STDERR_FILENO};
+
+void take_own_standard_descriptors() {
+    for (auto [standard, own] :
+         {std::pair{STDOUT_FILENO, &own_stdout}, std::pair{STDERR_FILENO, &own_stderr}}) {
+        if (own->load(std::memory_order_relaxed) != standard) {
+            continue; // taken already
+        }
+        const int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 3);
+        if (copy >= 0) {
+            own->store(copy, std::memory_order_relaxed);
+        }
+    }
+}
+
+} // namespace
+
 void prepare_process() {
     // A standard handle the process was started without is given the null device, opened so
     // that using it fails as the closed handle did (EBADF): no file that the runner opens may
@@ -99,6 +121,7 @@ void prepare_process() {
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+    take_own_standard_descriptors();
 }
 
 void exit_process(int status) {
@@ -167,7 +190,9 @@ unsigned processor_count() {
     return online > 0 ? static_cast<unsigned>(online) : 0U;
 }
 
-IoResult write_stdout(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }
+IoResult write_stdout(std::string_view bytes) {
+    return write_all(own_stdout.load(std::memory_order_relaxed), bytes);
+}
 
 namespace {
 // Whether the last text written to standard error ended without a line break.
@@ -178,7 +203,7 @@ IoResult write_stderr(std::string_view bytes) {
     if (!bytes.empty()) {
         stderr_line_open.store(bytes.back() != '\n', std::memory_order_relaxed);
     }
-    return write_all(STDERR_FILENO, bytes);
+    return write_all(own_stderr.load(std::memory_order_relaxed), bytes);
 }
 
 bool stderr_at_line_start() { return !stderr_line_open.load(std::memory_order_relaxed); }
@@ -606,9 +631,7 @@ void remove_partial_files() noexcept {
     partial_paths.remove_all([](const char* path) { ::unlink(path); });
 }
 
-void forget_partial_files() noexcept {
-    partial_paths.drop_all();
-}
+void forget_partial_files() noexcept { partial_paths.drop_all(); }
 
 } // namespace detail
 

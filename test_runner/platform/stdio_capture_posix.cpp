@@ -139,7 +139,12 @@ const StdioRedirect* current_redirect() noexcept {
 }
 } // namespace detail
 
+namespace detail {
+void remember_standard_descriptors() noexcept;
+} // namespace detail
+
 void redirect_stdio(const StdioRedirect* redirect) {
+    detail::remember_standard_descriptors();
     __atomic_store_n(&installed_redirect, redirect, __ATOMIC_RELEASE);
 }
 
@@ -150,9 +155,13 @@ namespace {
 using test_runner::platform::detail::current_redirect;
 
 // The calling thread's target for output to the stream; null when the stream is neither of
-// the standard two or the thread's output reaches the streams.
+// the standard two, its descriptor was pointed elsewhere, or the thread's output reaches the
+// streams.
 void* target_for(File* stream) noexcept {
     if (stream == nullptr || (stream != stdout && stream != stderr)) {
+        return nullptr;
+    }
+    if (test_runner::platform::standard_descriptor_moved(stream == stdout ? 1 : 2)) {
         return nullptr;
     }
     const auto* redirect = current_redirect();

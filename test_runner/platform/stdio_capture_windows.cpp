@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <io.h>
 #include <stdio.h>
 
 extern "C" {
@@ -266,3 +267,23 @@ void __wrap_perror(const char* prefix) {
 }
 
 } // extern "C"
+
+// The C runtime's _dup2 is not stood in for here, so a moved descriptor is not seen: output
+// keeps following the capture (docs/gtest.md).
+namespace test_runner::platform {
+
+bool standard_descriptor_moved(int) noexcept { return false; }
+
+void write_to_descriptor(int descriptor, const char* bytes, std::size_t count) noexcept {
+    while (count > 0) {
+        const unsigned chunk = count > 1U << 30 ? 1U << 30 : static_cast<unsigned>(count);
+        const int written = _write(descriptor, bytes, chunk);
+        if (written <= 0) {
+            return;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+} // namespace test_runner::platform

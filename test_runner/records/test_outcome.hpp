@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_runner/records/case_properties.hpp"
 #include "test_runner/records/durations.hpp"
 #include "test_runner/records/test_descriptor.hpp"
 
@@ -18,15 +19,17 @@ struct TestOutcome {
     // The case ended the process (a fault, or an exit before the run finished): a failure
     // that the timeline shows in a colour of its own.
     bool crashed = false;
+    // What the case recorded for the reports that show it; empty for a native case.
+    CaseProperties properties{};
 
-    static TestOutcome ok() { return {Kind::Ok, {}, false}; }
-    static TestOutcome failed() { return {Kind::Failed, {}, false}; }
+    static TestOutcome ok() { return {Kind::Ok, {}, false, {}}; }
+    static TestOutcome failed() { return {Kind::Failed, {}, false, {}}; }
     static TestOutcome failed_with_message(std::string m) {
-        return {Kind::FailedWithMessage, std::move(m), false};
+        return {Kind::FailedWithMessage, std::move(m), false, {}};
     }
-    static TestOutcome ignored() { return {Kind::Ignored, {}, false}; }
-    static TestOutcome time_limit_exceeded() { return {Kind::TimeLimitExceeded, {}, false}; }
-    static TestOutcome crash() { return {Kind::Failed, {}, true}; }
+    static TestOutcome ignored() { return {Kind::Ignored, {}, false, {}}; }
+    static TestOutcome time_limit_exceeded() { return {Kind::TimeLimitExceeded, {}, false, {}}; }
+    static TestOutcome crash() { return {Kind::Failed, {}, true, {}}; }
 
     // Failed, FailedWithMessage and TimeLimitExceeded count as failures of the run.
     bool is_failure() const {

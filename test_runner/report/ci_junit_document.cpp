@@ -95,7 +95,7 @@ void append_case(std::string& out, const CaseRecord& c) {
     append_attribute(out, c.class_name);
     out += "\" time=\"" + seconds(c.time) + "\"";
     const bool has_output = !c.output.empty() && c.result != CaseRecord::Result::Skipped;
-    if (c.result == CaseRecord::Result::Passed && !has_output) {
+    if (c.result == CaseRecord::Result::Passed && !has_output && c.properties.empty()) {
         out += "/>\n";
         return;
     }
@@ -122,6 +122,17 @@ void append_case(std::string& out, const CaseRecord& c) {
         append_attribute(out, c.message);
         out += "\"/>\n";
         break;
+    }
+    if (!c.properties.empty()) {
+        out += "      <properties>\n";
+        for (const auto& [key, value] : c.properties) {
+            out += "        <property name=\"";
+            append_attribute(out, key);
+            out += "\" value=\"";
+            append_attribute(out, value);
+            out += "\"/>\n";
+        }
+        out += "      </properties>\n";
     }
     if (has_output) {
         out += "      <system-out>";

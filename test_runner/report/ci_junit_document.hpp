@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_runner/records/case_properties.hpp"
 #include "test_runner/records/durations.hpp"
 
 #include <optional>
@@ -29,6 +30,9 @@ struct CaseRecord {
     std::string output;
     // Failed: "assert", or "crash" for a case that crashed.
     std::string type = "assert";
+    // Recorded by the case (GoogleTest's RecordProperty): a <properties> element, as
+    // GoogleTest writes it, only when there are some.
+    CaseProperties properties{};
 };
 
 struct Document {

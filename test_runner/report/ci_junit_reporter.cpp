@@ -71,6 +71,7 @@ IoResult CiJunitReporter::case_finished(const TestDescriptor& descriptor,
     if (const auto found = started_.find(descriptor.name); found != started_.end()) {
         started_.erase(found);
     }
+    record.properties = outcome.properties;
     switch (outcome.kind) {
     case TestOutcome::Kind::Ok:
         record.result = CaseRecord::Result::Passed;

@@ -103,6 +103,16 @@ void append_case(std::string& out, const CaseRecord& record) {
              timestamp_text(record.run ? record.start : WallClock::time_point{}));
     key_text(out, indent, "time", seconds_text(record.time));
     key_text(out, indent, "classname", record.suite, false);
+    // GoogleTest writes the key as it is; escaped here, so that any key leaves the JSON valid.
+    for (const auto& [key, value] : record.properties) {
+        out += ",\n";
+        out += indent;
+        out += '"';
+        append_text(out, key);
+        out += "\": \"";
+        append_text(out, value);
+        out += '"';
+    }
     for (std::size_t i = 0; i < record.failures.size(); ++i) {
         out += i == 0 ? ",\n          \"failures\": [\n" : ",\n";
         out += "            {\n              \"failure\": \"";
@@ -209,6 +219,7 @@ IoResult GtestJsonReporter::case_finished(const TestDescriptor& descriptor,
     if (!record.run) {
         record.time = Duration{};
     }
+    record.properties = outcome.properties;
     if (outcome.is_failure()) {
         record.failures = failures_of(output, outcome);
         if (record.failures.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_runner/records/case_properties.hpp"
 #include "test_runner/records/reporter.hpp"
 #include "test_runner/records/terminal_output.hpp"
 
@@ -51,6 +52,7 @@ public:
         WallClock::time_point start{};
         Duration time{};
         std::vector<std::string> failures; // "file:line\nmessage" each
+        CaseProperties properties{};       // RecordProperty's, after the standard keys
     };
 
     // The failures that a failed case's output reports, each as "file:line\nmessage"; the

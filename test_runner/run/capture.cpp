@@ -64,10 +64,12 @@ namespace {
 
 // An unbuffered stream buffer that sends each write to the writing thread's capture target,
 // or straight to its standard handle. Having no put area, it keeps no state that threads
-// could race on.
+// could race on. While a case has the stream's descriptor pointed elsewhere, every write goes
+// to that descriptor, as C stdio's do.
 class RoutingStreambuf final : public std::streambuf {
 public:
-    explicit RoutingStreambuf(IoResult (*write)(std::string_view)) : write_(write) {}
+    RoutingStreambuf(int descriptor, IoResult (*write)(std::string_view))
+        : descriptor_(descriptor), write_(write) {}
 
 protected:
     int_type overflow(int_type ch) override {
@@ -88,13 +90,16 @@ protected:
 
 private:
     void route(std::string_view bytes) {
-        if (const CaptureTarget& target = CaptureScope::current()) {
+        if (platform::standard_descriptor_moved(descriptor_)) {
+            platform::write_to_descriptor(descriptor_, bytes.data(), bytes.size());
+        } else if (const CaptureTarget& target = CaptureScope::current()) {
             target->append(bytes);
         } else {
             (void)write_(bytes); // a failing console must not fail the case that printed
         }
     }
 
+    int descriptor_;
     IoResult (*write_)(std::string_view);
 };
 
@@ -137,6 +142,16 @@ std::optional<PanicPayload> ThreadFailures::first() const {
     return first_;
 }
 
+void ThreadFailures::record_property(std::string_view key, std::string value) {
+    const std::lock_guard lock(mutex_);
+    set_property(properties_, key, std::move(value));
+}
+
+CaseProperties ThreadFailures::take_properties() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(properties_, {});
+}
+
 namespace detail {
 
 void thread_ended_by_exception(const ThreadFailuresHandle& failures) {
@@ -165,8 +180,8 @@ constexpr platform::StdioRedirect stdio_redirect{&stdio_target, &stdio_append};
 
 void install_output_redirection() {
     // Never destroyed: workers may still print while the process ends.
-    static auto* const out = new RoutingStreambuf(&platform::write_stdout);
-    static auto* const err = new RoutingStreambuf(&platform::write_stderr);
+    static auto* const out = new RoutingStreambuf(1, &platform::write_stdout);
+    static auto* const err = new RoutingStreambuf(2, &platform::write_stderr);
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     std::clog.rdbuf(err);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_runner/records/case_properties.hpp"
 #include "test_runner/run/panic.hpp"
 
 #include <atomic>
@@ -84,6 +85,10 @@ public:
     // Counts the executions of the death check at a source place in the case, from 0: the
     // count of each place is the same in every run of the case whatever other threads do.
     std::uint64_t next_death_check(std::string_view file, std::uint32_t line);
+    // A property for the case's reports, from any of its threads (see case_properties.hpp).
+    void record_property(std::string_view key, std::string value);
+    // Read by the case's worker once the case has returned.
+    CaseProperties take_properties();
 
 private:
     PanicLocation case_location_;
@@ -91,6 +96,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::uint32_t>, std::uint64_t> death_checks_;
     std::optional<PanicPayload> first_;
+    CaseProperties properties_;
 };
 
 using ThreadFailuresHandle = std::shared_ptr<ThreadFailures>;

@@ -128,6 +128,7 @@ void run_case(std::unique_ptr<CaseRun> run) {
             reported.ignore_message = *skip_reason;
         }
     }
+    outcome.properties = thread_failures->take_properties();
     std::string output = buffer ? buffer->take() : std::string();
     run->result = CaseResult{case_id, reported, std::move(outcome), exec_time, std::move(output)};
     // The receiver may free the run as soon as it is sent: the channel is held from here.

@@ -55,7 +55,7 @@ public:
         const channel::NumberBytes kind(static_cast<std::uint64_t>(outcome.kind));
         sender_.send(channel::Kind::CaseFinished,
                      {descriptor.name, kind.view(), outcome.crashed ? "1" : "", outcome.message,
-                      ignore, time, output});
+                      ignore, time, output, channel::pairs_field(outcome.properties)});
         return {};
     }
     std::expected<bool, IoError> run_finished(const RunSummary&) override { return true; }

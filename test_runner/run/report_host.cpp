@@ -467,7 +467,7 @@ private:
 
     std::expected<void, RunError> case_finished(Slot& slot, std::vector<std::string>& fields) {
         const auto position = position_of(fields.at(0));
-        if (!position || fields.size() != 7) {
+        if (!position || fields.size() != 8) {
             return {};
         }
         CaseResult result;
@@ -484,6 +484,7 @@ private:
             result.exec_time = Duration(static_cast<Duration::rep>(channel::number_of(*time)));
         }
         result.output = std::move(fields[6]);
+        result.outcome.properties = channel::pairs_of(fields[7]);
         return record(slot, *position, std::move(result));
     }
 

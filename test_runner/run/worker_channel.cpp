@@ -51,6 +51,43 @@ std::optional<std::string_view> optional_of(std::string_view field) {
     return field.substr(1);
 }
 
+std::string pairs_field(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string field;
+    for (const auto& [key, value] : pairs) {
+        for (const std::string_view text : {std::string_view(key), std::string_view(value)}) {
+            field += number_field(text.size());
+            field += text;
+        }
+    }
+    return field;
+}
+
+std::vector<std::pair<std::string, std::string>> pairs_of(std::string_view field) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const auto text = [&field]() -> std::optional<std::string> {
+        if (field.size() < 8) {
+            return std::nullopt;
+        }
+        const std::uint64_t size = number_of(field.substr(0, 8));
+        field.remove_prefix(8);
+        if (size > field.size()) {
+            return std::nullopt;
+        }
+        std::string bytes(field.substr(0, size));
+        field.remove_prefix(size);
+        return bytes;
+    };
+    while (!field.empty()) {
+        auto key = text();
+        auto value = text();
+        if (!key || !value) {
+            break;
+        }
+        pairs.emplace_back(std::move(*key), std::move(*value));
+    }
+    return pairs;
+}
+
 void Sender::lock() {
     const std::uint64_t self = platform::current_thread_id();
     for (;;) {

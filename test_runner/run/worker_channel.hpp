@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace test_runner::channel {
@@ -24,7 +25,7 @@ enum class Kind : std::uint32_t {
     // Worker to host.
     CaseStarted = 1, // name
     CaseTimeout,     // name
-    CaseFinished,    // name, outcome, crashed, message, ignore message?, time?, output
+    CaseFinished,    // name, outcome, crashed, message, ignore message?, time?, output, properties
     RunEndFailure,   // name, output
     CrashText,       // bytes of a crash report, for standard error
     CaseCrashed,     // name, fault, nanoseconds it ran, output
@@ -66,6 +67,10 @@ std::string number_field(std::uint64_t value);
 std::uint64_t number_of(std::string_view field);
 std::string optional_field(const std::optional<std::string_view>& value);
 std::optional<std::string_view> optional_of(std::string_view field);
+
+// Keys and values as one field: each text as its size and bytes.
+std::string pairs_field(const std::vector<std::pair<std::string, std::string>>& pairs);
+std::vector<std::pair<std::string, std::string>> pairs_of(std::string_view field);
 
 // The sending side. Any thread may send; a crash reporter or an exit hook ends the channel,
 // after which nothing else is sent: its last messages are the process's last words.

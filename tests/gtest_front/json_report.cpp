@@ -13,3 +13,20 @@ TEST(Text, FailsTwice) {
 }
 TEST(Text, Fatal) { ASSERT_FALSE(true) << "\"quoted\" \\ and a tab\t"; }
 TEST(Text, Passes) {}
+
+// Properties: texts and numbers, a value replaced in place, the fixture's own from SetUp, texts
+// to escape, and a failed case's, which come before its failures.
+class Recorded : public testing::Test {
+protected:
+    void SetUp() override { RecordProperty("set_up", "yes"); }
+};
+TEST_F(Recorded, TextsAndNumbers) {
+    RecordProperty("owner", "team/a");
+    RecordProperty("count", 42);
+    RecordProperty("note", "\"quoted\" <b> & a tab\t");
+    RecordProperty("owner", "team/b");
+}
+TEST_F(Recorded, AndFails) {
+    RecordProperty("before", "the failure");
+    EXPECT_EQ(1, 2);
+}

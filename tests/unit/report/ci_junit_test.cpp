@@ -61,6 +61,40 @@ TEST(CiJunitText, MessageIsTheFirstLineOfTheFirstReport) {
               "panic did not contain expected string");
 }
 
+// A case's properties, as GoogleTest writes them: after its failure or skip, before its output;
+// a passed case without output then has a closing tag.
+TEST(CiJunitDocument, PropertiesFollowTheResultAndPrecedeTheOutput) {
+    Document document;
+    document.suite_name = "my_suite";
+    document.timestamp = "2026-01-02T03:04:05";
+    CaseRecord pass{"parser", "reads", CaseRecord::Result::Passed, 2ms, "", "", ""};
+    pass.properties = {{"owner", "team \"a\" <b>"}, {"count", "42"}};
+    CaseRecord fail{"parser", "fails", CaseRecord::Result::Failed, 3ms, "boom", "boom\n", "out\n"};
+    fail.properties = {{"k", "v"}};
+    document.cases = {pass, fail};
+    EXPECT_EQ(document_text(document),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<testsuites name=\"my_suite\" tests=\"2\" failures=\"1\" errors=\"0\" "
+              "skipped=\"0\" time=\"0.000\">\n"
+              "  <testsuite name=\"parser\" tests=\"2\" failures=\"1\" errors=\"0\" skipped=\"0\" "
+              "time=\"0.005\" id=\"0\" timestamp=\"2026-01-02T03:04:05\">\n"
+              "    <testcase name=\"reads\" classname=\"parser\" time=\"0.002\">\n"
+              "      <properties>\n"
+              "        <property name=\"owner\" value=\"team &quot;a&quot; &lt;b&gt;\"/>\n"
+              "        <property name=\"count\" value=\"42\"/>\n"
+              "      </properties>\n"
+              "    </testcase>\n"
+              "    <testcase name=\"fails\" classname=\"parser\" time=\"0.003\">\n"
+              "      <failure message=\"boom\" type=\"assert\">boom\n</failure>\n"
+              "      <properties>\n"
+              "        <property name=\"k\" value=\"v\"/>\n"
+              "      </properties>\n"
+              "      <system-out>out\n</system-out>\n"
+              "    </testcase>\n"
+              "  </testsuite>\n"
+              "</testsuites>\n");
+}
+
 TEST(CiJunitDocument, SuitesPerClassInOrderOfFirstResult) {
     Document document;
     document.suite_name = "my_suite";
