@@ -150,7 +150,11 @@ LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* pointers) {
 
 // abort() is no exception on Windows: the C runtime raises SIGABRT, then ends with status 3.
 void on_abort(int) {
-    claim_report();
+    // A thread that has told of a crash already may abort next (std::terminate's report), while
+    // the thread that claimed the report waits for it to end the process: it ends it.
+    if (reporting.exchange(true)) {
+        ::TerminateProcess(::GetCurrentProcess(), abort_status);
+    }
     report("abort (SIGABRT)");
     ::TerminateProcess(::GetCurrentProcess(), abort_status);
 }
