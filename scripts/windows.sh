@@ -2,7 +2,8 @@
 # windows.sh [CTEST ARGUMENTS...]
 #
 # Builds the Windows x86-64 executables with mingw-w64 (preset `windows`, build/windows),
-# runs every unit and end-to-end test under wine, then checks the console colours inside tmux.
+# runs every unit and end-to-end test under wine, then checks the console colours and Ctrl+C
+# inside tmux.
 # Needs the Debian packages g++-mingw-w64-x86-64-posix, googletest, wine, wine64 and tmux.
 # Wine keeps its state in build/windows/wine-prefix; the first run creates it (a minute or so).
 set -euo pipefail
@@ -35,6 +36,7 @@ fi
 status=0
 "${fixed_layout[@]}" ctest --preset windows "$@" || status=$?
 "${fixed_layout[@]}" scripts/check_windows_console_colour.sh build/windows || status=$?
+"${fixed_layout[@]}" scripts/check_windows_interrupt.sh build/windows || status=$?
 
 # The wine server of the build's prefix ends by itself a few seconds after the last program;
 # wait for it, so that nothing of this run is left behind.

@@ -353,7 +353,8 @@ void InitGoogleTest(int* argc, char** argv) {
         argv[out] = nullptr;
     }
     *argc = out;
-    if (!ignored.empty()) {
+    // A worker started again reads the same command line: the host has warned.
+    if (!ignored.empty() && !test_runner::platform::worker_role()) {
         std::cerr << "warning: GoogleTest flags without an equivalent here are ignored: " << ignored
                   << "\n";
     }

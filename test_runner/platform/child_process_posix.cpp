@@ -393,6 +393,10 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
 
 bool worker_processes_supported() { return true; }
 
+std::optional<WorkerPipes> worker_role() { return std::nullopt; }
+
+std::optional<WorkerPipes> become_worker() { return std::nullopt; }
+
 std::size_t main_thread_stack_limit() {
     constexpr std::size_t when_unlimited = std::size_t{8} << 20;
     rlimit limit{};

@@ -1,4 +1,5 @@
 #include "test_runner/platform/crash_handler.hpp"
+#include "test_runner/platform/fault_text_windows.hpp"
 #include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
 
@@ -149,7 +150,11 @@ LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* pointers) {
 
 // abort() is no exception on Windows: the C runtime raises SIGABRT, then ends with status 3.
 void on_abort(int) {
-    claim_report();
+    // A thread that has told of a crash already may abort next (std::terminate's report), while
+    // the thread that claimed the report waits for it to end the process: it ends it.
+    if (reporting.exchange(true)) {
+        ::TerminateProcess(::GetCurrentProcess(), abort_status);
+    }
     report("abort (SIGABRT)");
     ::TerminateProcess(::GetCurrentProcess(), abort_status);
 }
@@ -157,6 +162,11 @@ void on_abort(int) {
 } // namespace
 
 namespace detail {
+
+std::string fault_description(unsigned long code) {
+    const FaultText fault(fault_name(code), code);
+    return std::string(fault.view());
+}
 
 void prepare_thread_for_crashes() {
     ULONG reserve = overflow_reserve;

@@ -339,14 +339,24 @@ struct StartedWorker {
 
 // Starts a worker process that runs worker_main with its side of the pipes; worker_main never
 // returns. POSIX: a fork of this process, which holds no report file open for the worker to
-// remove. Windows: the executable started again with inherited handles and a variable naming
-// the role (not yet: an error there). The worker ends when this process does.
+// remove. Windows: the executable started again with its command line, inherited handles and a
+// variable naming the role (see worker_role), in its own process group. The worker ends when
+// this process does.
 std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes));
 // The stack size limit of a process's main thread (POSIX RLIMIT_STACK; 8 MiB when unlimited),
 // which a worker's case threads get at least; 0 where there is none to follow.
 std::size_t main_thread_stack_limit();
 // Whether start_worker_process can start one here.
 bool worker_processes_supported();
+// The pipes of the worker this process was started as, which then runs worker_main with them
+// once it has made the host's selection (Windows: the executable started again, named a worker
+// by a variable that is then removed); nothing in any other process. POSIX: always nothing, a
+// worker is a fork that starts in worker_main.
+std::optional<WorkerPipes> worker_role();
+// Takes the worker role: worker_role's pipes, with this process's standard output and error
+// now the host's (Windows: until then they are the null device, so that what a suite's own
+// main prints before the runner's run is printed once, by the host). POSIX: always nothing.
+std::optional<WorkerPipes> become_worker();
 
 // Reads what is there, at most buffer.size() bytes, waiting for some; 0 at the end of the
 // stream (every writer gone).
@@ -366,7 +376,8 @@ std::optional<std::size_t> wait_for_readable(std::span<const Handle> handles,
 // quit) are noted, not obeyed: each one puts its signal number, one byte, on the returned
 // handle, for the report host's loop to act on. A second one ends the process at once by its
 // signal, after ending the watched worker and removing the temporary report files. Workers
-// started later get the dispositions this process had before.
+// started later get the dispositions this process had before. Windows: the console's Ctrl+C
+// (SIGINT), Ctrl+Break (SIGBREAK) and close (SIGTERM), which the workers leave to this process.
 std::expected<Handle, std::string> watch_termination_requests();
 // The worker that a second termination request ends too (below 0: none).
 void set_watched_worker(std::int64_t process);

@@ -230,8 +230,11 @@ bool send_crash(std::string_view fault) {
 
 bool send_exit(std::string_view how, std::optional<int> status) {
     channel::Sender* const sender = channel::worker_sender();
+    if (sender != nullptr && last_words_sent.load()) {
+        return true; // said by an earlier copy of the hook: exit goes on to end the process
+    }
     const SlotView ending = calling_threads_case();
-    if (sender == nullptr || ending.owner == nullptr || last_words_sent.load()) {
+    if (sender == nullptr || ending.owner == nullptr) {
         return false;
     }
     if (!sender->end()) {

@@ -266,7 +266,8 @@ int run_with_arguments(Registry registry,
         stop_runner(stop->message, PanicLocation::from(std::source_location::current()));
     }
     const auto& parsed = std::get<options::ParsedRun>(outcome);
-    if (!parsed.warning.empty()) {
+    // A worker started again reads the same arguments: the host has said it.
+    if (!parsed.warning.empty() && !platform::worker_role()) {
         (void)platform::write_stderr(parsed.warning);
     }
     // Two cases of one name would be indistinguishable to filters, reports and CTest.

@@ -116,6 +116,9 @@ ReportHost::start(const RunOptions& options, Registry registry, const RunSetting
             1, std::min<std::size_t>(suites, static_cast<std::size_t>(settings.worker_count)));
     }
     set_worker_setup(WorkerSetup{&options, registry, worker_settings, &state->plan->selection});
+    if (const auto pipes = platform::become_worker()) {
+        run_case_worker(*pipes); // started again as a worker: the same setup, made again
+    }
     for (std::size_t i = 0; i < spread.workers; ++i) {
         auto worker = platform::start_worker_process(&run_case_worker);
         if (!worker) {

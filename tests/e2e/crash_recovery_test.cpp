@@ -8,63 +8,136 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-#ifndef _WIN32
 
 namespace {
 
 constexpr const char* suite = "fixture_crash_mix";
+
+// The texts here are as Linux shows them. Windows names a fault by its exception code, and its
+// build of the suite has no quick_exit and no bus error: their cases are not in it.
+#ifdef _WIN32
+constexpr std::array<std::string_view, 2> missing_cases = {"d02_quick_exit", "d05_bus_error"};
+constexpr std::size_t failed_count = 19;
+#else
+constexpr std::array<std::string_view, 0> missing_cases = {};
+constexpr std::size_t failed_count = 21;
+#endif
+
+[[maybe_unused]] void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// The text as this platform's build of the suite shows it.
+std::string here(std::string text) {
+#ifdef _WIN32
+    for (const std::string_view block :
+         {"---- d02_quick_exit stdout ----\n"
+          "test crashed: ended the process with quick_exit(0) before the run finished\n\n",
+          "---- d05_bus_error stdout ----\ntest crashed: bus error (SIGBUS)\n\n",
+          "error: test 'd05_bus_error' crashed: bus error (SIGBUS)\n---- d05_bus_error stdout "
+          "----\nother tests still running: none\n"}) {
+        replace_all(text, block, "");
+    }
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        const std::string_view line(text.data() + at, end - at);
+        if (line.find("d02_quick_exit") == std::string_view::npos &&
+            line.find("d05_bus_error") == std::string_view::npos) {
+            kept += line;
+        }
+        at = end;
+    }
+    text = std::move(kept);
+    // Terse counters: the two cases missing come before the 21st result.
+    for (int count = 21; count <= 36; ++count) { // upwards: a number lowered is not lowered again
+        replace_all(text, " " + std::to_string(count) + "/36\n",
+                    " " + std::to_string(count - 2) + "/36\n");
+    }
+    for (const auto& [from, to] :
+         std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"segmentation fault (SIGSEGV)", "access violation (exception 0xC0000005)"},
+             {"illegal instruction (SIGILL)", "illegal instruction (exception 0xC000001D)"},
+             {"arithmetic fault (SIGFPE)", "integer division by zero (exception 0xC0000094)"},
+             {"stack overflow (SIGSEGV)", "stack overflow (exception 0xC00000FD)"},
+             {"/36\n", "/34\n"},
+             {"36 tests", "34 tests"},
+             {"21 failed", "19 failed"},
+             {"\"test_count\": 36", "\"test_count\": 34"},
+             {"\"failed\": 21", "\"failed\": 19"},
+             {"failures=\"21\"", "failures=\"19\""},
+             {"tests=\"36\"", "tests=\"34\""}}) {
+        replace_all(text, from, to);
+    }
+#endif
+    return text;
+}
+
+bool in_this_build(std::string_view name) {
+    return std::find(missing_cases.begin(), missing_cases.end(), name) == missing_cases.end();
+}
 const std::string megabyte_line = std::string(63, 'x') + "\n";
 constexpr int megabyte_lines = 65536;
 
 // The names of the suite with the result word each gets in the pretty format.
-const std::vector<std::pair<std::string, std::string>> results = {
-    {"a01_passes", "ok"},
-    {"a02_passes_printing", "ok"},
-    {"a03_fails", "FAILED"},
-    {"a04_panics", "FAILED"},
-    {"a05_ignored", "ignored, not today"},
-    {"b01_segmentation_fault", "FAILED"},
-    {"b02_passes", "ok"},
-    {"b03_abort", "FAILED"},
-    {"b04_fails_a_check", "FAILED"},
-    {"b05_illegal_instruction", "FAILED"},
-    {"c01_passes", "ok"},
-    {"c02_division_by_zero", "FAILED"},
-    {"c03_stack_overflow", "FAILED"},
-    {"c04_passes_printing", "ok"},
-    {"c05_terminate", "FAILED"},
-    {"d01_exit", "FAILED"},
-    {"d02_quick_exit", "FAILED"},
-    {"d03_underscore_exit", "FAILED"},
-    {"d04_crash_in_thread", "FAILED"},
-    {"d05_bus_error", "FAILED"},
-    {"e01_passes", "ok"},
-    {"e02_passes", "ok"},
-    {"e03_fails", "FAILED"},
-    {"e04_passes", "ok"},
-    {"e05_passes_printing", "ok"},
-    {"e06_returns_an_error", "FAILED"},
-    {"e07_passes", "ok"},
-    {"e08_passes", "ok"},
-    {"e09_fails", "FAILED"},
-    {"e10_passes", "ok"},
-    {"e11_passes", "ok"},
-    {"e12_passes", "ok"},
-    {"f01_crashes_together", "FAILED"},
-    {"f02_crashes_together", "FAILED"},
-    {"g01_prints_megabytes", "FAILED"},
-    {"g02_crashes_while_another_prints", "FAILED"},
-};
+const std::vector<std::pair<std::string, std::string>> results = [] {
+    std::vector<std::pair<std::string, std::string>> all = {
+        {"a01_passes", "ok"},
+        {"a02_passes_printing", "ok"},
+        {"a03_fails", "FAILED"},
+        {"a04_panics", "FAILED"},
+        {"a05_ignored", "ignored, not today"},
+        {"b01_segmentation_fault", "FAILED"},
+        {"b02_passes", "ok"},
+        {"b03_abort", "FAILED"},
+        {"b04_fails_a_check", "FAILED"},
+        {"b05_illegal_instruction", "FAILED"},
+        {"c01_passes", "ok"},
+        {"c02_division_by_zero", "FAILED"},
+        {"c03_stack_overflow", "FAILED"},
+        {"c04_passes_printing", "ok"},
+        {"c05_terminate", "FAILED"},
+        {"d01_exit", "FAILED"},
+        {"d02_quick_exit", "FAILED"},
+        {"d03_underscore_exit", "FAILED"},
+        {"d04_crash_in_thread", "FAILED"},
+        {"d05_bus_error", "FAILED"},
+        {"e01_passes", "ok"},
+        {"e02_passes", "ok"},
+        {"e03_fails", "FAILED"},
+        {"e04_passes", "ok"},
+        {"e05_passes_printing", "ok"},
+        {"e06_returns_an_error", "FAILED"},
+        {"e07_passes", "ok"},
+        {"e08_passes", "ok"},
+        {"e09_fails", "FAILED"},
+        {"e10_passes", "ok"},
+        {"e11_passes", "ok"},
+        {"e12_passes", "ok"},
+        {"f01_crashes_together", "FAILED"},
+        {"f02_crashes_together", "FAILED"},
+        {"g01_prints_megabytes", "FAILED"},
+        {"g02_crashes_while_another_prints", "FAILED"},
+    };
+    std::erase_if(all, [](const auto& result) { return !in_this_build(result.first); });
+    return all;
+}();
 
 const std::string summary_line =
-    "test result: FAILED. 14 passed; 21 failed; 1 ignored; 0 measured; "
-    "0 filtered out; finished in <T>s\n";
+    here("test result: FAILED. 14 passed; 21 failed; 1 ignored; 0 measured; "
+         "0 filtered out; finished in <T>s\n");
 
-const std::string one_worker_stdout =
+const std::string one_worker_stdout = here(
     "\n"
     "running 36 tests\n"
     "test a01_passes ... ok\n"
@@ -225,9 +298,9 @@ const std::string one_worker_stdout =
     "\n"
     "test result: FAILED. 14 passed; 21 failed; 1 ignored; 0 measured; 0 filtered out; finished in "
     "<T>s\n"
-    "\n";
+    "\n");
 
-const std::string one_worker_stderr =
+const std::string one_worker_stderr = here(
     "error: test 'b01_segmentation_fault' crashed: segmentation fault (SIGSEGV)\n"
     "---- b01_segmentation_fault stdout ----\n"
     "b01 before the fault\n"
@@ -268,7 +341,7 @@ const std::string one_worker_stderr =
     "other tests still running: none\n"
     "error: test 'g02_crashes_while_another_prints' crashed: segmentation fault (SIGSEGV)\n"
     "---- g02_crashes_while_another_prints stdout ----\n"
-    "other tests still running: none\n";
+    "other tests still running: none\n");
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
@@ -339,7 +412,7 @@ TEST(CrashRecovery, EightWorkersReportTheSameResultsAndFailures) {
     const e2e::Run one = run_mix({"--test-threads", "1"});
     const e2e::Run eight = run_mix({"--test-threads", "8"});
     EXPECT_EQ(eight.status, 101);
-    std::vector<std::string> expected = {"", "", "running 36 tests"};
+    std::vector<std::string> expected = {"", "", here("running 36 tests")};
     for (const auto& [name, word] : results) {
         expected.push_back("test " + name + " ... " + word);
     }
@@ -358,7 +431,7 @@ TEST(CrashRecovery, EightWorkersReportTheSameResultsAndFailures) {
     };
     EXPECT_EQ(failure_blocks(without_note(out)),
               failure_blocks(without_note(without_megabytes(one.out))));
-    EXPECT_EQ(failure_blocks(out).size(), 21u);
+    EXPECT_EQ(failure_blocks(out).size(), failed_count);
     EXPECT_TRUE(out.ends_with(summary_line + "\n")) << out.substr(out.size() - 200);
     // The crash lines on standard error, at least one per crashed case: a case that crashed
     // while another's crash was being recorded runs again and crashes again.
@@ -374,7 +447,10 @@ TEST(CrashRecovery, EightWorkersReportTheSameResultsAndFailures) {
           "finished\n",
           "error: test 'd03_underscore_exit' ended the process with _exit(3) before the run "
           "finished\n"}) {
-        EXPECT_EQ(count_of(eight.err, line), 1u) << line;
+        const std::string_view name = std::string_view(line).substr(13);
+        if (in_this_build(name.substr(0, name.find('\'')))) {
+            EXPECT_EQ(count_of(eight.err, line), 1u) << line;
+        }
     }
 }
 
@@ -382,37 +458,37 @@ TEST(CrashRecovery, TerseLinesGoOnWhereTheyStopped) {
     const e2e::Run run = run_mix({"--test-threads", "1", "--format", "terse"});
     const std::string out = without_megabytes(run.out);
     EXPECT_EQ(out.substr(0, out.find("\nfailures:\n")),
-              "\nrunning 36 tests\n"
-              ".. 2/36\n"
-              "a03_fails --- FAILED\n"
-              "a04_panics --- FAILED\n"
-              "i 5/36\n"
-              "b01_segmentation_fault --- FAILED\n"
-              ". 7/36\n"
-              "b03_abort --- FAILED\n"
-              "b04_fails_a_check --- FAILED\n"
-              "b05_illegal_instruction --- FAILED\n"
-              ". 11/36\n"
-              "c02_division_by_zero --- FAILED\n"
-              "c03_stack_overflow --- FAILED\n"
-              ". 14/36\n"
-              "c05_terminate --- FAILED\n"
-              "d01_exit --- FAILED\n"
-              "d02_quick_exit --- FAILED\n"
-              "d03_underscore_exit --- FAILED\n"
-              "d04_crash_in_thread --- FAILED\n"
-              "d05_bus_error --- FAILED\n"
-              ".. 22/36\n"
-              "e03_fails --- FAILED\n"
-              ".. 25/36\n"
-              "e06_returns_an_error --- FAILED\n"
-              ".. 28/36\n"
-              "e09_fails --- FAILED\n"
-              "... 32/36\n"
-              "f01_crashes_together --- FAILED\n"
-              "f02_crashes_together --- FAILED\n"
-              "g01_prints_megabytes --- FAILED\n"
-              "g02_crashes_while_another_prints --- FAILED\n");
+              here("\nrunning 36 tests\n"
+                   ".. 2/36\n"
+                   "a03_fails --- FAILED\n"
+                   "a04_panics --- FAILED\n"
+                   "i 5/36\n"
+                   "b01_segmentation_fault --- FAILED\n"
+                   ". 7/36\n"
+                   "b03_abort --- FAILED\n"
+                   "b04_fails_a_check --- FAILED\n"
+                   "b05_illegal_instruction --- FAILED\n"
+                   ". 11/36\n"
+                   "c02_division_by_zero --- FAILED\n"
+                   "c03_stack_overflow --- FAILED\n"
+                   ". 14/36\n"
+                   "c05_terminate --- FAILED\n"
+                   "d01_exit --- FAILED\n"
+                   "d02_quick_exit --- FAILED\n"
+                   "d03_underscore_exit --- FAILED\n"
+                   "d04_crash_in_thread --- FAILED\n"
+                   "d05_bus_error --- FAILED\n"
+                   ".. 22/36\n"
+                   "e03_fails --- FAILED\n"
+                   ".. 25/36\n"
+                   "e06_returns_an_error --- FAILED\n"
+                   ".. 28/36\n"
+                   "e09_fails --- FAILED\n"
+                   "... 32/36\n"
+                   "f01_crashes_together --- FAILED\n"
+                   "f02_crashes_together --- FAILED\n"
+                   "g01_prints_megabytes --- FAILED\n"
+                   "g02_crashes_while_another_prints --- FAILED\n"));
     const e2e::Run pretty = run_mix({"--test-threads", "1"});
     EXPECT_EQ(failure_blocks(out), failure_blocks(without_megabytes(pretty.out)));
     EXPECT_TRUE(out.ends_with(summary_line + "\n"));
@@ -423,9 +499,9 @@ TEST(CrashRecovery, TerseLinesGoOnWhereTheyStopped) {
 void expect_whole_json_stream(const std::string& out) {
     const std::vector<std::string> lines = e2e::lines_of(out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), R"({ "type": "suite", "event": "started", "test_count": 36 })");
-    EXPECT_TRUE(lines.back().starts_with(R"({ "type": "suite", "event": "failed", "passed": 14, )"
-                                         R"("failed": 21, "ignored": 1, )"))
+    EXPECT_EQ(lines.front(), here(R"({ "type": "suite", "event": "started", "test_count": 36 })"));
+    EXPECT_TRUE(lines.back().starts_with(here(R"({ "type": "suite", "event": "failed", )"
+                                              R"("passed": 14, "failed": 21, "ignored": 1, )")))
         << lines.back();
     EXPECT_EQ(lines.size(), 2 + 2 * results.size());
     for (const auto& [name, word] : results) {
@@ -450,9 +526,9 @@ TEST(CrashRecovery, JsonStreamStaysOneValidStream) {
             run_mix({"-Z", "unstable-options", "--format", "json", "--test-threads", workers},
                     {{"TEST_RUNNER_DEV_CHANNEL", "1"}});
         expect_whole_json_stream(run.out);
-        EXPECT_NE(run.out.find(R"({ "type": "test", "name": "b01_segmentation_fault", )"
-                               R"("event": "failed", "stdout": "b01 before the fault\ntest )"
-                               R"(crashed: segmentation fault (SIGSEGV)\n" })"),
+        EXPECT_NE(run.out.find(here(R"({ "type": "test", "name": "b01_segmentation_fault", )"
+                                    R"("event": "failed", "stdout": "b01 before the fault\ntest )"
+                                    R"(crashed: segmentation fault (SIGSEGV)\n" })")),
                   std::string::npos);
         EXPECT_EQ(run.status, 101);
     }
@@ -471,7 +547,7 @@ void expect_whole_junit(const std::string& document, const std::string& counts) 
         }
         EXPECT_EQ(count_of(document, " name=\"" + name + "\""), 1u) << name;
     }
-    EXPECT_NE(document.find("test crashed: stack overflow (SIGSEGV)"), std::string::npos);
+    EXPECT_NE(document.find(here("test crashed: stack overflow (SIGSEGV)")), std::string::npos);
 }
 
 TEST(CrashRecovery, JunitDocumentAndReportFileHoldEveryCase) {
@@ -481,9 +557,9 @@ TEST(CrashRecovery, JunitDocumentAndReportFileHoldEveryCase) {
         const e2e::Run run =
             run_mix({"-Z", "unstable-options", "--format", "junit", "--test-threads", workers},
                     {{"TEST_RUNNER_DEV_CHANNEL", "1"}, {"XML_OUTPUT_FILE", report.string()}});
-        expect_whole_junit(run.out, R"(failures="21" tests="36" skipped="1")");
+        expect_whole_junit(run.out, here(R"(failures="21" tests="36" skipped="1")"));
         expect_whole_junit(e2e::read_file(report),
-                           R"(tests="36" failures="21" errors="0" skipped="1")");
+                           here(R"(tests="36" failures="21" errors="0" skipped="1")"));
         EXPECT_EQ(run.status, 101);
     }
 }
@@ -496,7 +572,7 @@ TEST(CrashRecovery, LogFileHasEveryCaseOnce) {
     for (const auto& [name, word] : results) {
         EXPECT_EQ(count_of(text, " " + name + "\n"), 1u) << name;
     }
-    EXPECT_EQ(count_of(text, "\nfailed ") + (text.starts_with("failed ") ? 1u : 0u), 21u);
+    EXPECT_EQ(count_of(text, "\nfailed ") + (text.starts_with("failed ") ? 1u : 0u), failed_count);
     EXPECT_EQ(run.status, 101);
 }
 
@@ -526,11 +602,18 @@ TEST(CrashRecovery, StopModeExitInACaseEndsTheRunAsAFailure) {
     const e2e::Run run = run_mix({"--test-threads", "1", "--exact", "a03_fails", "d01_exit"},
                                  {{"TEST_RUNNER_ON_CRASH", "stop"}});
     EXPECT_EQ(run.out, "\nrunning 2 tests\ntest a03_fails ... FAILED\ntest d01_exit ... ");
+    // Only the C library of Linux tells an exit hook the status.
+#ifdef _WIN32
+    EXPECT_EQ(run.err,
+              "error: test 'd01_exit' ended the process with exit before the run finished\n");
+#else
     EXPECT_EQ(run.err,
               "error: test 'd01_exit' ended the process with exit(0) before the run finished\n");
+#endif
     EXPECT_EQ(run.status, 101);
 }
 
+#ifndef _WIN32
 TEST(CrashRecovery, StopModeQuickExitInACaseEndsTheRunAsAFailure) {
     const e2e::Run run = run_mix({"--test-threads", "1", "--exact", "d02_quick_exit"},
                                  {{"TEST_RUNNER_ON_CRASH", "stop"}});
@@ -538,6 +621,7 @@ TEST(CrashRecovery, StopModeQuickExitInACaseEndsTheRunAsAFailure) {
                        "the run finished\n");
     EXPECT_EQ(run.status, 101);
 }
+#endif
 
 // A passing run is not touched by recovery: the same bytes as without it.
 TEST(CrashRecovery, PassingRunIsTheSameWithAndWithoutRecovery) {
@@ -551,5 +635,3 @@ TEST(CrashRecovery, PassingRunIsTheSameWithAndWithoutRecovery) {
 }
 
 } // namespace
-
-#endif

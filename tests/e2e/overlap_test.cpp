@@ -113,10 +113,8 @@ TEST(Overlap, GoogleTestSuitesAreKeptApartOnThreads) {
     EXPECT_NE(run.out.find("test result: ok. 11 passed; 0 failed;"), std::string::npos) << run.out;
 }
 
-#ifndef _WIN32
 // By default the suites run in worker processes: a case sees no case of its own suite nor any
-// other beside it in its process, so Left and Right never meet there. (Windows has no worker
-// processes yet: there the mode runs as suites.)
+// other beside it in its process, so Left and Right never meet there.
 TEST(Overlap, GoogleTestSuitesRunInWorkerProcessesByDefault) {
     // Two suites, two workers: each waits for the other in vain.
     const auto run =
@@ -130,7 +128,6 @@ TEST(Overlap, GoogleTestSuitesRunInWorkerProcessesByDefault) {
     EXPECT_EQ(rest.status, 0) << rest.out;
     EXPECT_NE(rest.out.find("test result: ok. 9 passed; 0 failed;"), std::string::npos) << rest.out;
 }
-#endif
 
 TEST(Overlap, GoogleTestCasesOfOneSuiteOverlapWhenAllAreAllowed) {
     for (const auto& [arguments, environment] :

@@ -13,11 +13,22 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
-
 namespace {
 
 constexpr const char* suite = "gtest_front_processes";
+
+// A kill from outside: a signal on POSIX; on Windows the status it ends the process with.
+#ifdef _WIN32
+constexpr const char* killed_text =
+    "crashed: ended the process with _exit(1) before the run finished";
+constexpr const char* killed_error =
+    "error: test 'Crashes::IsKilled' ended the process with _exit(1) before the run finished\n";
+constexpr const char* segfault_text = "access violation (exception 0xC0000005)";
+#else
+constexpr const char* killed_text = "crashed: killed (SIGKILL)";
+constexpr const char* killed_error = "error: test 'Crashes::IsKilled' crashed: killed (SIGKILL)\n";
+constexpr const char* segfault_text = "segmentation fault (SIGSEGV)";
+#endif
 
 const std::vector<std::string> result_lines = {
     "",
@@ -52,18 +63,16 @@ TEST(Processes, EachSuiteRunsAsUnderGoogleTestAndACrashFailsOnlyItsCase) {
         std::sort(lines.begin(), lines.end());
         EXPECT_EQ(lines, result_lines) << workers;
         EXPECT_TRUE(out.ends_with(failures_tail)) << out;
-        for (const char* block : {"---- Crashes::Exits stdout ----\n"
-                                  "test crashed: ended the process with exit(3) before the run "
-                                  "finished\n",
-                                  "---- Crashes::IsKilled stdout ----\n"
-                                  "test crashed: killed (SIGKILL)\n",
-                                  "---- Crashes::Segfaults stdout ----\n"
-                                  "test crashed: segmentation fault (SIGSEGV)\n"}) {
+        for (const std::string& block :
+             {std::string("---- Crashes::Exits stdout ----\n"
+                          "test crashed: ended the process with exit(3) before the run "
+                          "finished\n"),
+              "---- Crashes::IsKilled stdout ----\ntest " + std::string(killed_text) + "\n",
+              "---- Crashes::Segfaults stdout ----\ntest crashed: " + std::string(segfault_text) +
+                  "\n"}) {
             EXPECT_NE(out.find(block), std::string::npos) << block;
         }
-        EXPECT_NE(run.err.find("error: test 'Crashes::IsKilled' crashed: killed (SIGKILL)\n"),
-                  std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find(killed_error), std::string::npos) << run.err;
         EXPECT_EQ(run.status, 101);
     }
 }
@@ -117,5 +126,3 @@ TEST(Processes, LongRunningCaseIsReportedOnceAfterAMinuteWithSeveralWorkers) {
 }
 
 } // namespace
-
-#endif

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -18,7 +21,11 @@ namespace {
 // once in one process see each other's values.
 void own_the_variable(const char* value) {
     for (int i = 0; i < 20000; ++i) {
+#ifdef _WIN32
+        ::_putenv_s("FIXTURE_SHARED_VARIABLE", value);
+#else
         ::setenv("FIXTURE_SHARED_VARIABLE", value, 1);
+#endif
         const char* read = std::getenv("FIXTURE_SHARED_VARIABLE");
         ASSERT_TRUE(read != nullptr && std::string(read) == value) << "after " << i;
     }
@@ -36,22 +43,44 @@ int* volatile null_pointer = nullptr;
 
 long first_process = 0;
 
+long process_id() {
+#ifdef _WIN32
+    return static_cast<long>(::_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+// Ends the process as a kill from outside does: no handler of the process runs.
+void be_killed() {
+#ifdef _WIN32
+    ::TerminateProcess(::GetCurrentProcess(), 1);
+#else
+    std::raise(SIGKILL);
+#endif
+}
+
 } // namespace
 
 TEST(VariableOne, OwnsTheVariable) { own_the_variable("one"); }
 TEST(VariableTwo, OwnsTheVariable) { own_the_variable("two"); }
 
-// Six megabytes of frames: more than a thread's usual stack, less than a main thread's.
+// Six megabytes of frames: more than a thread's usual stack, less than a main thread's. On
+// Windows a main thread has the executable's reserve, 2 MiB as mingw-w64 links it: one of them.
 TEST(DeepStack, RecursesSixMegabytes) {
+#ifdef _WIN32
+    volatile int result = recurse(1024);
+#else
     volatile int result = recurse(6 * 1024);
+#endif
     (void)result;
 }
 
-TEST(SameProcess, First) { first_process = static_cast<long>(::getpid()); }
-TEST(SameProcess, Second) { EXPECT_EQ(first_process, static_cast<long>(::getpid())); }
+TEST(SameProcess, First) { first_process = process_id(); }
+TEST(SameProcess, Second) { EXPECT_EQ(first_process, process_id()); }
 
 TEST(Crashes, Segfaults) { write_through_null(); }
 TEST(Crashes, RunsOnAfterTheCrash) { SUCCEED(); }
-TEST(Crashes, IsKilled) { std::raise(SIGKILL); }
+TEST(Crashes, IsKilled) { be_killed(); }
 TEST(Crashes, Exits) { std::exit(3); }
 TEST(Crashes, PassesLast) { SUCCEED(); }
