@@ -3,12 +3,14 @@
 
 #include "test_runner/platform/platform.hpp"
 #include "test_runner/platform/stdio_redirect.hpp"
+#include "test_runner/run/supervisor.hpp"
 
 #include <algorithm>
 #include <iostream>
 #include <new>
 #include <stdexcept>
 #include <streambuf>
+#include <type_traits>
 
 namespace test_runner {
 
@@ -111,7 +113,11 @@ template <class Handle> thread_local const Handle* ThreadHandleScope<Handle>::in
 
 template <class Handle>
 ThreadHandleScope<Handle>::ThreadHandleScope(Handle handle)
-    : handle_(std::move(handle)), previous_(std::exchange(innermost, &handle_)) {}
+    : handle_(std::move(handle)), previous_(std::exchange(innermost, &handle_)) {
+    if constexpr (std::is_same_v<Handle, ThreadFailuresHandle>) {
+        arm_exit_hook_on_this_thread(); // the thread now belongs to a case
+    }
+}
 
 template <class Handle> ThreadHandleScope<Handle>::~ThreadHandleScope() { innermost = previous_; }
 

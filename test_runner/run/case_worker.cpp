@@ -47,7 +47,6 @@ public:
     IoResult case_finished(const TestDescriptor& descriptor, const TestOutcome& outcome,
                            std::optional<Duration> exec_time, std::string_view output,
                            const RunSummary&) override {
-        renew_exit_hooks(); // after what the case registered
         const std::string ignore = channel::optional_field(descriptor.ignore_message);
         const std::string time =
             exec_time ? "+" + channel::number_field(static_cast<std::uint64_t>(exec_time->count()))

@@ -71,6 +71,23 @@ void exit_hook() {
     }
 }
 
+#ifdef __GLIBC__
+// exit() runs the calling thread's thread-local destructors before any exit handler. This one
+// registers the hook at that moment, so that the hook runs first: before the destructors of
+// statics that a case first used while the others were running, which they may still use. At
+// the end of a thread the case's scope has closed already, and it does nothing.
+struct ExitSentinel {
+    ExitSentinel() = default;
+    ExitSentinel(const ExitSentinel&) = delete;
+    ExitSentinel& operator=(const ExitSentinel&) = delete;
+    ~ExitSentinel() {
+        if (running_case_name()) {
+            ::on_exit(&exit_hook, nullptr);
+        }
+    }
+};
+#endif
+
 } // namespace
 
 std::optional<std::string> crash_mode_error(const options::EnvLookup& environment) {
@@ -86,10 +103,15 @@ bool recovery_requested(const options::EnvLookup& environment) {
     return !value || *value != "stop";
 }
 
-void renew_exit_hooks() {
+void arm_exit_hook_on_this_thread() {
 #ifdef __GLIBC__
-    ::on_exit(&exit_hook, nullptr);
-#else
+    static thread_local const ExitSentinel sentinel;
+    (void)sentinel;
+#endif
+}
+
+void renew_exit_hooks() {
+#ifndef __GLIBC__
     std::atexit(&exit_hook);
 #endif
 }

@@ -22,9 +22,14 @@ bool recovery_requested(const options::EnvLookup& environment);
 // naming it. A process that a case forks is left to end as it likes.
 void install_exit_hooks();
 
-// Registers the exit hook again, in a worker before each case: exit runs the newest
-// registrations first, so statics first used by earlier cases (whose destructors are registered
-// then) are not destroyed under cases still running before the hook ends the process.
+// Makes exit() called on the calling thread while it belongs to a case run the exit hook before
+// any destructor of a static (glibc: through a thread-local destructor, which exit runs first).
+// Called by each thread as it joins a case.
+void arm_exit_hook_on_this_thread();
+
+// Where the first cannot be had, registers the exit hook again before each case in a worker:
+// exit runs the newest registrations first, so statics first used by earlier cases are not
+// destroyed under cases still running. Does nothing on glibc.
 void renew_exit_hooks();
 
 } // namespace test_runner

@@ -48,6 +48,9 @@ const std::string failures_part =
     "---- j3_exits_meanwhile stdout ----\n"
     "test crashed: ended the process with exit(0) before the run finished\n"
     "\n"
+    "---- k2_exits_after_that_first_use stdout ----\n"
+    "test crashed: ended the process with exit(0) before the run finished\n"
+    "\n"
     "\n"
     "failures:\n"
     "    a_killed\n"
@@ -57,8 +60,9 @@ const std::string failures_part =
     "    g1_kills_the_group\n"
     "    g3_fails_beside_it\n"
     "    j3_exits_meanwhile\n"
+    "    k2_exits_after_that_first_use\n"
     "\n"
-    "test result: FAILED. 10 passed; 7 failed; 0 ignored; 0 measured; 0 filtered out; "
+    "test result: FAILED. 11 passed; 8 failed; 0 ignored; 0 measured; 0 filtered out; "
     "finished in <T>s\n"
     "\n";
 
@@ -79,6 +83,8 @@ const std::vector<std::string> result_lines = {
     "test j1_first_uses_a_static ... ok",
     "test j2_uses_the_static_meanwhile ... ok",
     "test j3_exits_meanwhile ... FAILED",
+    "test k1_first_uses_a_static_meanwhile ... ok",
+    "test k2_exits_after_that_first_use ... FAILED",
     "test z_passes ... ok",
 };
 
@@ -99,7 +105,7 @@ e2e::Run run_deaths(std::vector<std::string> arguments, e2e::Environment environ
 
 TEST(WorkerDeaths, OneWorkerFailsEachCaseThatEndedTheProcess) {
     const e2e::Run run = run_deaths({"--test-threads", "1"});
-    std::string expected = "\nrunning 17 tests\n";
+    std::string expected = "\nrunning 19 tests\n";
     for (const std::string& line : result_lines) {
         expected += line + "\n";
     }
@@ -109,7 +115,9 @@ TEST(WorkerDeaths, OneWorkerFailsEachCaseThatEndedTheProcess) {
     EXPECT_EQ(run.err, crash_lines + "error: test 'g1_kills_the_group' crashed: killed (SIGKILL)\n"
                                      "terminate called without an active exception\n"
                                      "error: test 'j3_exits_meanwhile' ended the process with "
-                                     "exit(0) before the run finished\n");
+                                     "exit(0) before the run finished\n"
+                                     "error: test 'k2_exits_after_that_first_use' ended the "
+                                     "process with exit(0) before the run finished\n");
     EXPECT_EQ(run.status, 101);
 }
 
@@ -141,7 +149,7 @@ TEST(WorkerDeaths, CasesRunningWhenTheProcessDiedRunAgainAlone) {
                        "    g1_kills_the_group\n"
                        "    g3_fails_beside_it\n"
                        "\n"
-                       "test result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 14 "
+                       "test result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 16 "
                        "filtered out; finished in <T>s\n"
                        "\n");
     EXPECT_EQ(run.err, "warning: the process running the tests ended (killed (SIGKILL)) while 3 "
@@ -158,7 +166,7 @@ TEST(WorkerDeaths, EightWorkersGiveEveryCaseOneResult) {
     std::vector<std::string> lines = e2e::lines_of(results);
     std::sort(lines.begin(), lines.end());
     std::vector<std::string> expected = result_lines;
-    expected.insert(expected.end(), {"", "running 17 tests"});
+    expected.insert(expected.end(), {"", "running 19 tests"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(run.out.ends_with(failures_part.substr(failures_part.find("\n\nfailures:\n    "))))
@@ -184,11 +192,37 @@ TEST(WorkerDeaths, TerminationRequestEndsTheRunByItsSignal) {
         // What finished is reported: nothing here, and the two cases that did not.
         EXPECT_EQ(e2e::normalize_times(run->out),
                   "\nrunning 2 tests\ntest i_signals_the_host ... \n\ntest result: INTERRUPTED. 0 "
-                  "passed; 0 failed; 0 ignored; 0 measured; 15 filtered out; 2 did not finish; "
+                  "passed; 0 failed; 0 ignored; 0 measured; 17 filtered out; 2 did not finish; "
                   "interrupted after <T>s\n\n");
         EXPECT_EQ(run->err, "");
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << signal_number;
     }
+}
+
+// A static first used by a case that runs beside one calling exit() is not destroyed under it.
+TEST(WorkerDeaths, ExitLeavesStaticsOfRunningCasesAlone) {
+    const e2e::Run run =
+        run_deaths({"--test-threads", "2", "--exact", "k1_first_uses_a_static_meanwhile",
+                    "k2_exits_after_that_first_use"});
+    EXPECT_EQ(run.out, "\nrunning 2 tests\n"
+                       "test k2_exits_after_that_first_use ... FAILED\n"
+                       "test k1_first_uses_a_static_meanwhile ... ok\n"
+                       "\n"
+                       "failures:\n"
+                       "\n"
+                       "---- k2_exits_after_that_first_use stdout ----\n"
+                       "test crashed: ended the process with exit(0) before the run finished\n"
+                       "\n"
+                       "\n"
+                       "failures:\n"
+                       "    k2_exits_after_that_first_use\n"
+                       "\n"
+                       "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 17 "
+                       "filtered out; finished in <T>s\n"
+                       "\n");
+    EXPECT_EQ(run.err, "error: test 'k2_exits_after_that_first_use' ended the process with "
+                       "exit(0) before the run finished\n");
+    EXPECT_EQ(run.status, 101);
 }
 
 // The temporary name of a report file fits beside a final name of 240 characters.
