@@ -14,6 +14,42 @@ using detail::write_file_all;
 
 namespace {
 
+std::atomic<HANDLE> kept_output{nullptr};
+std::atomic<HANDLE> kept_error{nullptr};
+
+std::atomic<HANDLE>& kept(DWORD which) {
+    return which == STD_ERROR_HANDLE ? kept_error : kept_output;
+}
+
+} // namespace
+
+namespace detail {
+
+void keep_report_handles() {
+    for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE handle = ::GetStdHandle(which);
+        HANDLE copy = nullptr;
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+            !::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &copy, 0,
+                               FALSE, DUPLICATE_SAME_ACCESS)) {
+            copy = nullptr;
+        }
+        // An earlier copy stays open: a thread may be writing through it at this moment.
+        kept(which).store(copy, std::memory_order_release);
+    }
+}
+
+HANDLE report_handle(DWORD which) {
+    const HANDLE copy = kept(which).load(std::memory_order_acquire);
+    return copy != nullptr ? copy : ::GetStdHandle(which);
+}
+
+} // namespace detail
+
+using detail::report_handle;
+
+namespace {
+
 IoResult write_console_all(HANDLE handle, std::string_view bytes) {
     const std::wstring wide = widen_lossy(bytes);
     std::wstring_view rest = wide;
@@ -36,7 +72,7 @@ IoResult write_console_all(HANDLE handle, std::string_view bytes) {
 }
 
 IoResult write_standard(DWORD which, std::string_view bytes) {
-    const HANDLE handle = ::GetStdHandle(which);
+    const HANDLE handle = report_handle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         // A process started without this stream: the text has nowhere to go.
         return {};
@@ -62,10 +98,10 @@ IoResult write_stderr(std::string_view bytes) {
 
 bool stderr_at_line_start() { return !stderr_line_open.load(std::memory_order_relaxed); }
 
-bool stdout_has_console_mode() { return is_console(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+bool stdout_has_console_mode() { return is_console(report_handle(STD_OUTPUT_HANDLE)); }
 
 std::optional<std::string> stdout_pipe_name() {
-    const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE handle = report_handle(STD_OUTPUT_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
         ::GetFileType(handle) != FILE_TYPE_PIPE) {
         return std::nullopt;
@@ -85,19 +121,19 @@ std::optional<std::string> stdout_pipe_name() {
 
 std::optional<std::uint16_t> stdout_console_attributes() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    if (!::GetConsoleScreenBufferInfo(report_handle(STD_OUTPUT_HANDLE), &info)) {
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(info.wAttributes);
 }
 
 void set_stdout_console_attributes(std::uint16_t attributes) {
-    ::SetConsoleTextAttribute(::GetStdHandle(STD_OUTPUT_HANDLE), attributes);
+    ::SetConsoleTextAttribute(report_handle(STD_OUTPUT_HANDLE), attributes);
 }
 
 std::optional<unsigned> stdout_columns() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info) ||
+    if (!::GetConsoleScreenBufferInfo(report_handle(STD_OUTPUT_HANDLE), &info) ||
         info.srWindow.Right < info.srWindow.Left) {
         return std::nullopt;
     }

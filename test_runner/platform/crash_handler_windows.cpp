@@ -2,6 +2,7 @@
 #include "test_runner/platform/fault_text_windows.hpp"
 #include "test_runner/platform/partial_files.hpp"
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/platform/text_windows.hpp"
 
 #include <algorithm>
 #include <array>
@@ -188,7 +189,7 @@ void install_crash_handler(CrashReporter reporter) {
 }
 
 void write_crash_text(std::string_view bytes) {
-    const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+    const HANDLE handle = detail::report_handle(STD_ERROR_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         return;
     }

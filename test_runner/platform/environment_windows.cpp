@@ -27,6 +27,7 @@ void prepare_process() {
             ::_setmode(descriptor, _O_BINARY);
         }
     }
+    detail::keep_report_handles();
 }
 
 void exit_process(int status) {

@@ -44,7 +44,12 @@ const StdioRedirect* current_redirect() noexcept {
 }
 } // namespace detail
 
+namespace detail {
+void remember_standard_descriptors() noexcept; // standard_descriptors_windows.cpp
+} // namespace detail
+
 void redirect_stdio(const StdioRedirect* redirect) {
+    detail::remember_standard_descriptors();
     __atomic_store_n(&installed_redirect, redirect, __ATOMIC_RELEASE);
 }
 
@@ -58,6 +63,10 @@ using test_runner::platform::detail::current_redirect;
 // the standard two or the thread's output reaches the streams.
 void* target_for(FILE* stream) noexcept {
     if (stream == nullptr || (stream != stdout && stream != stderr)) {
+        return nullptr;
+    }
+    // While the case has the stream's descriptor pointed elsewhere, the stream writes there.
+    if (test_runner::platform::standard_descriptor_moved(stream == stdout ? 1 : 2)) {
         return nullptr;
     }
     const auto* redirect = current_redirect();
@@ -267,23 +276,3 @@ void __wrap_perror(const char* prefix) {
 }
 
 } // extern "C"
-
-// The C runtime's _dup2 is not stood in for here, so a moved descriptor is not seen: output
-// keeps following the capture (docs/gtest.md).
-namespace test_runner::platform {
-
-bool standard_descriptor_moved(int) noexcept { return false; }
-
-void write_to_descriptor(int descriptor, const char* bytes, std::size_t count) noexcept {
-    while (count > 0) {
-        const unsigned chunk = count > 1U << 30 ? 1U << 30 : static_cast<unsigned>(count);
-        const int written = _write(descriptor, bytes, chunk);
-        if (written <= 0) {
-            return;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-}
-
-} // namespace test_runner::platform

@@ -25,8 +25,8 @@ void redirect_stdio(const StdioRedirect* redirect);
 // True while descriptor 1 or 2 (the argument) refers to another file than it did when the
 // redirect was installed: a case pointed it elsewhere (dup2, dup3, close, freopen). Output to
 // that stream then goes to the descriptor, captured or not, as it would without the runner.
-// Cheap: the calls that move a descriptor keep a flag. Always false where the platform cannot
-// see those calls (Windows).
+// Cheap: the calls that move a descriptor keep a flag (Windows: the C runtime's _dup, _dup2,
+// _close and their old names, and freopen).
 bool standard_descriptor_moved(int descriptor) noexcept;
 
 // Writes the bytes to the descriptor as it is now; a failure is ignored, as a stream's is.

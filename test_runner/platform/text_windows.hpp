@@ -41,6 +41,14 @@ IoResult write_file_all(HANDLE handle, std::string_view bytes);
 // True when the handle is a console.
 bool is_console(HANDLE handle);
 
+// Takes copies of the standard output and error handles as they are now, which the runner's own
+// writes use from then on: a case that points descriptor 1 or 2 elsewhere (_dup2, which also
+// sets the process's standard handle) moves neither the report nor the crash text. Called at
+// start and once a worker has its streams.
+void keep_report_handles();
+// The kept copy of the standard handle, or the process's standard handle before any is kept.
+HANDLE report_handle(DWORD which);
+
 // A function of kernel32 that older systems lack, or null.
 template <typename Function> Function kernel32_function(const char* name) {
     const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");

@@ -20,6 +20,10 @@ namespace test_runner::platform {
 using detail::error_text;
 using detail::OwnedHandle;
 
+namespace detail {
+void remember_standard_descriptors() noexcept; // standard_descriptors_windows.cpp
+} // namespace detail
+
 namespace {
 
 // Names the worker role and the numbers of the handles it inherits: "<commands> <events> <standard
@@ -128,6 +132,9 @@ std::optional<WorkerPipes> become_worker() {
     std::fflush(nullptr);
     take_stream(1, STD_OUTPUT_HANDLE, role->output);
     take_stream(2, STD_ERROR_HANDLE, role->error);
+    // These are the worker's own streams from now on, not a case's redirection.
+    detail::keep_report_handles();
+    detail::remember_standard_descriptors();
     return role->pipes;
 }
 

@@ -12,7 +12,19 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#ifdef _WIN32
+// The C runtime's names for the same calls, as Windows suites write them.
+#include <fcntl.h>
+#include <io.h>
+#define pipe(ends) _pipe(ends, 65536, _O_BINARY)
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define read _read
+#define write _write
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -79,8 +91,9 @@ private:
     } while (false)
 
 void write_all(int descriptor, const char* text) {
-    const ssize_t written = write(descriptor, text, std::strlen(text));
-    ASSERT_EQ(written, static_cast<ssize_t>(std::strlen(text)));
+    const auto length = static_cast<unsigned>(std::strlen(text));
+    const long long written = write(descriptor, text, length);
+    ASSERT_EQ(written, static_cast<long long>(length));
 }
 
 // Code under test that prints through every way at once.
