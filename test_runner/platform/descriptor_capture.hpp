@@ -12,9 +12,8 @@ namespace test_runner::platform {
 
 class DescriptorCapture {
 public:
-    // Starts capturing the descriptor (1 or 2); nothing where the platform cannot (Windows,
-    // whose C runtime's descriptor moves the runner does not see), or when no temporary file
-    // could be made.
+    // Starts capturing the descriptor (1 or 2); nothing when no temporary file could be made or
+    // the descriptor could not be copied.
     static std::optional<DescriptorCapture> start(int descriptor);
 
     DescriptorCapture(DescriptorCapture&&) noexcept;
@@ -26,11 +25,24 @@ public:
     // what was written to it meanwhile.
     std::string finish();
 
-    struct State;
+    struct State {
+        int descriptor = -1;
+        int saved = -1; // where the descriptor pointed before
+        int file = -1;  // the temporary file, gone once it is closed
+    };
 
 private:
     explicit DescriptorCapture(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+namespace detail {
+// What the capture asks of the system, in each one's own calls (descriptor_capture_*.cpp).
+int anonymous_temporary_file();
+int copy_descriptor(int descriptor);
+void move_descriptor(int from, int to);
+void close_descriptor(int descriptor);
+std::string read_from_start(int file);
+} // namespace detail
 
 } // namespace test_runner::platform

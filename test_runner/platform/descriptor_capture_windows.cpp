@@ -11,13 +11,7 @@
 
 namespace test_runner::platform {
 
-struct DescriptorCapture::State {
-    int descriptor = -1;
-    int saved = -1; // where the descriptor pointed before
-    int file = -1;  // the temporary file, removed when it is closed
-};
-
-namespace {
+namespace detail {
 
 // A temporary file of this process alone, removed by the system once its last descriptor is
 // closed (_O_TEMPORARY), however the process ends.
@@ -57,58 +51,12 @@ std::string read_from_start(int file) {
     }
 }
 
-void restore(DescriptorCapture::State& state) {
-    if (state.saved < 0) {
-        return;
-    }
-    (void)std::fflush(nullptr);
-    (void)::_dup2(state.saved, state.descriptor);
-    (void)::_close(state.saved);
-    state.saved = -1;
-}
+int copy_descriptor(int descriptor) { return ::_dup(descriptor); }
 
-} // namespace
+void move_descriptor(int from, int to) { (void)::_dup2(from, to); }
 
-std::optional<DescriptorCapture> DescriptorCapture::start(int descriptor) {
-    auto state = std::make_unique<State>();
-    state->descriptor = descriptor;
-    state->file = anonymous_temporary_file();
-    if (state->file < 0) {
-        return std::nullopt;
-    }
-    state->saved = ::_dup(descriptor);
-    if (state->saved < 0) {
-        (void)::_close(state->file);
-        return std::nullopt;
-    }
-    // What was written before the capture stays out of it.
-    (void)std::fflush(nullptr);
-    (void)::_dup2(state->file, descriptor);
-    return DescriptorCapture(std::move(state));
-}
+void close_descriptor(int descriptor) { (void)::_close(descriptor); }
 
-DescriptorCapture::DescriptorCapture(std::unique_ptr<State> state) : state_(std::move(state)) {}
-DescriptorCapture::DescriptorCapture(DescriptorCapture&&) noexcept = default;
-DescriptorCapture& DescriptorCapture::operator=(DescriptorCapture&&) noexcept = default;
-
-DescriptorCapture::~DescriptorCapture() {
-    if (state_) {
-        restore(*state_);
-        if (state_->file >= 0) {
-            (void)::_close(state_->file);
-        }
-    }
-}
-
-std::string DescriptorCapture::finish() {
-    if (!state_ || state_->file < 0) {
-        return {};
-    }
-    restore(*state_);
-    std::string bytes = read_from_start(state_->file);
-    (void)::_close(state_->file);
-    state_->file = -1;
-    return bytes;
-}
+} // namespace detail
 
 } // namespace test_runner::platform
