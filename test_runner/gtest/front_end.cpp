@@ -226,6 +226,8 @@ int FrontEnd::run() {
         }
     }
     test_runner::set_suite_run_policy({test_runner::Parallelism::Processes, true}, parallel);
+    // Bazel's filter is GoogleTest's default filter, read with the flags' variables.
+    test_runner::set_engine_filter_read_by_suite();
 
     const test_runner::Registry registered =
         test_runner::CaseRegistry::instance().cases_in_registration_order();

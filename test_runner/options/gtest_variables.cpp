@@ -88,6 +88,9 @@ GtestVariables read_gtest_variables(const EnvLookup& env) {
                 value = *bazel == "1" ? "1" : "0";
             }
         }
+        if (!value && flag.name == "filter") {
+            value = env("TESTBRIDGE_TEST_ONLY"); // Bazel's --test_filter
+        }
         if (!value) {
             continue;
         }

@@ -20,7 +20,8 @@ struct GtestVariables {
 
 // Every flag whose variable is set. A switch is on for any value but "0"; a number is a whole
 // 32-bit decimal, else the warning; a text is taken as it is. Where GoogleTest's own variable
-// is unset, TESTBRIDGE_TEST_RUNNER_FAIL_FAST set to 1 turns fail_fast on, as under Bazel.
+// is unset, TESTBRIDGE_TEST_RUNNER_FAIL_FAST set to 1 turns fail_fast on and
+// TESTBRIDGE_TEST_ONLY is the filter, as under Bazel.
 GtestVariables read_gtest_variables(const EnvLookup& env);
 
 } // namespace test_runner::options

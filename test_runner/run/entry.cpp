@@ -275,8 +275,10 @@ int run_with_arguments(Registry registry,
         usage_error(*duplicate);
     }
     RunOptions options = parsed.options;
-    if (auto filtered = options::apply_engine_filter(engine_environment, options); !filtered) {
-        usage_error(filtered.error());
+    if (!engine_filter_read_by_suite()) {
+        if (auto filtered = options::apply_engine_filter(engine_environment, options); !filtered) {
+            usage_error(filtered.error());
+        }
     }
     return options.list ? list(options, registry)
                         : run(options, registry, engine_environment,

@@ -8,6 +8,7 @@ namespace {
 struct SuitePolicy {
     RunPolicy policy;
     std::optional<Parallelism> from_command_line;
+    bool reads_engine_filter = false;
 };
 
 SuitePolicy& suite_policy() {
@@ -23,8 +24,13 @@ std::string bad_value(std::string_view variable, std::string_view value, std::st
 } // namespace
 
 void set_suite_run_policy(RunPolicy policy, std::optional<Parallelism> from_command_line) {
-    suite_policy() = {policy, from_command_line};
+    suite_policy().policy = policy;
+    suite_policy().from_command_line = from_command_line;
 }
+
+void set_engine_filter_read_by_suite() { suite_policy().reads_engine_filter = true; }
+
+bool engine_filter_read_by_suite() { return suite_policy().reads_engine_filter; }
 
 std::optional<Parallelism> parse_parallelism(std::string_view text) {
     if (text == "all") {

@@ -26,6 +26,13 @@ struct RunPolicy {
 // over the variables. Unset, native suites get the defaults above.
 void set_suite_run_policy(RunPolicy policy, std::optional<Parallelism> from_command_line = {});
 
+// Said by a layer on top of the runner that reads the engine's filter variable
+// (TESTBRIDGE_TEST_ONLY) with a meaning of its own (the GoogleTest front end: a GoogleTest
+// filter, as GoogleTest reads it) and selects the cases it gives the runner by it: the runner
+// then leaves the variable alone.
+void set_engine_filter_read_by_suite();
+bool engine_filter_read_by_suite();
+
 // "processes", "all", "suites" or "none".
 std::optional<Parallelism> parse_parallelism(std::string_view text);
 

@@ -93,6 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         VariablesCase{"GoogleTest's fail-fast variable first",
                       {{"TESTBRIDGE_TEST_RUNNER_FAIL_FAST", "1"}, {"GTEST_FAIL_FAST", "0"}},
                       {{"fail_fast", "0"}},
+                      ""},
+        VariablesCase{"Bazel's filter variable",
+                      {{"TESTBRIDGE_TEST_ONLY", "Suite.Name:Other.*"}},
+                      {{"filter", "Suite.Name:Other.*"}},
+                      ""},
+        VariablesCase{"GoogleTest's filter variable first",
+                      {{"TESTBRIDGE_TEST_ONLY", "Suite.Name"}, {"GTEST_FILTER", "Other.*"}},
+                      {{"filter", "Other.*"}},
                       ""}),
     [](const ::testing::TestParamInfo<VariablesCase>& param_info) {
         std::string name;
