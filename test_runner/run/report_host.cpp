@@ -197,6 +197,16 @@ public:
     bool hooks_failed() const { return !late_.empty(); }
     // The termination request that ended the run early, if one did.
     std::optional<int> interrupted() const { return interrupted_; }
+    // A termination request that came after the loop ended (while the report was finished).
+    std::optional<int> late_request() const {
+        if (requests_ == platform::no_handle ||
+            !platform::wait_for_readable(std::span(&requests_, 1), std::chrono::nanoseconds(0))) {
+            return std::nullopt;
+        }
+        char number = 0;
+        (void)platform::read_handle(requests_, std::span<char>(&number, 1));
+        return number;
+    }
     std::uint64_t unfinished() const {
         return static_cast<std::uint64_t>(std::count(finished_.begin(), finished_.end(), false));
     }
@@ -692,6 +702,11 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     auto finished = reporter.run_finished(summary);
     if (!finished) {
         return std::unexpected(finished.error());
+    }
+    // Asked to end while the report was being finished: the run ends by the request all the
+    // same, before its files are kept, as an interrupted run does.
+    if (const auto signal_number = run.late_request()) {
+        platform::end_like(platform::ProcessEnd{true, *signal_number});
     }
     return *finished && !run.hooks_failed();
 }

@@ -14,10 +14,17 @@ fail() {
     exit 1
 }
 
-# The time of a whole run, to spread the signals over it.
-start=$(date +%s%N)
-XML_OUTPUT_FILE="$work/reference.xml" "$suite" >/dev/null 2>&1
-whole_ms=$((($(date +%s%N) - start) / 1000000 + 20))
+# The time of a whole run, to spread the signals over it: the fastest of three, so that one
+# slow first run on a loaded machine does not put every signal after the end.
+whole_ms=0
+for attempt in 1 2 3; do
+    start=$(date +%s%N)
+    XML_OUTPUT_FILE="$work/reference.xml" "$suite" >/dev/null 2>&1
+    took=$((($(date +%s%N) - start) / 1000000))
+    if [ "$whole_ms" -eq 0 ] || [ "$took" -lt "$whole_ms" ]; then
+        whole_ms=$took
+    fi
+done
 reference_size=$(wc -c <"$work/reference.xml")
 rm -f "$work/reference.xml"
 
