@@ -2,6 +2,7 @@
 #include "test_runner/platform/platform.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -433,6 +435,50 @@ bool write_handle(Handle handle, std::string_view bytes) {
     return true;
 }
 
+bool write_handle_gathered(Handle handle, std::span<const std::string_view> pieces) {
+    // The pieces go to the kernel a batch at a time from a buffer on the stack; a write the
+    // reader took only part of goes on from where it stopped.
+    constexpr std::size_t batch = 64;
+    iovec vectors[batch];
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::size_t next = 0;
+    for (;;) {
+        if (first == count) {
+            first = 0;
+            count = 0;
+            for (; next < pieces.size() && count < batch; ++next) {
+                if (!pieces[next].empty()) {
+                    vectors[count++] =
+                        iovec{const_cast<char*>(pieces[next].data()), pieces[next].size()};
+                }
+            }
+            if (count == 0) {
+                return true;
+            }
+        }
+        const ssize_t written =
+            ::writev(static_cast<int>(handle), vectors + first, static_cast<int>(count - first));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        auto left = static_cast<std::size_t>(written);
+        while (left > 0) {
+            if (left >= vectors[first].iov_len) {
+                left -= vectors[first].iov_len;
+                ++first;
+            } else {
+                vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + left;
+                vectors[first].iov_len -= left;
+                left = 0;
+            }
+        }
+    }
+}
+
 void close_handle(Handle handle) {
     if (handle != no_handle) {
         ::close(static_cast<int>(handle));
@@ -445,10 +491,16 @@ namespace {
 // negative timeout waits for ever.
 std::optional<std::size_t> poll_readable(std::span<const Handle> handles,
                                          std::chrono::nanoseconds timeout) {
-    std::vector<pollfd> fds;
-    fds.reserve(handles.size());
-    for (const Handle handle : handles) {
-        fds.push_back(pollfd{static_cast<int>(handle), POLLIN, 0});
+    // A few handles, the usual case, fit on the stack: a wait allocates nothing.
+    std::array<pollfd, 32> few;
+    std::vector<pollfd> many;
+    if (handles.size() > few.size()) {
+        many.resize(handles.size());
+    }
+    const std::span<pollfd> fds =
+        many.empty() ? std::span(few.data(), handles.size()) : std::span(many);
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        fds[i] = pollfd{static_cast<int>(handles[i]), POLLIN, 0};
     }
     const bool forever = timeout < std::chrono::nanoseconds::zero();
     const auto deadline = std::chrono::steady_clock::now() + timeout;

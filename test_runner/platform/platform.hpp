@@ -363,6 +363,10 @@ std::optional<WorkerPipes> become_worker();
 std::expected<std::size_t, IoError> read_handle(Handle handle, std::span<char> buffer);
 // Writes every byte. Safe in a crash reporter: no allocation, no lock. False when it failed.
 bool write_handle(Handle handle, std::string_view bytes);
+// Writes every byte of the pieces, in order, as one write where the system can (POSIX: one
+// gathering call unless the reader takes part of it); Windows: small pieces copied together
+// first. Safe in a crash reporter: no allocation, no lock. False when it failed.
+bool write_handle_gathered(Handle handle, std::span<const std::string_view> pieces);
 void close_handle(Handle handle);
 
 // Waits until one of the handles can be read (or has reached its end): that one's index.

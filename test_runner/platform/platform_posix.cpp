@@ -224,7 +224,26 @@ std::optional<unsigned> stdout_columns() {
     return size.ws_col;
 }
 
-std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(::syscall(SYS_gettid)); }
+namespace {
+
+// Each thread asks the kernel once; the thread that forks is a new one in the child, which
+// asks again.
+constinit thread_local std::uint64_t cached_thread_id = 0;
+
+void forget_thread_id_after_fork() { cached_thread_id = 0; }
+
+} // namespace
+
+std::uint64_t current_thread_id() {
+    if (cached_thread_id == 0) {
+        static std::once_flag fork_hook;
+        std::call_once(fork_hook, [] {
+            (void)::pthread_atfork(nullptr, nullptr, &forget_thread_id_after_fork);
+        });
+        cached_thread_id = static_cast<std::uint64_t>(::syscall(SYS_gettid));
+    }
+    return cached_thread_id;
+}
 
 void set_current_thread_name(std::string_view name) {
     // The kernel keeps 15 bytes; cut at a character boundary so the name stays text. A short

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <optional>
@@ -231,6 +232,32 @@ bool write_handle(Handle handle, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return true;
+}
+
+bool write_handle_gathered(Handle handle, std::span<const std::string_view> pieces) {
+    // A pipe here has no gathering write: small pieces are copied together on the stack and go
+    // out in one write, a large one goes out from where it is.
+    std::array<char, 4096> buffer;
+    std::size_t used = 0;
+    for (const std::string_view piece : pieces) {
+        if (used + piece.size() > buffer.size()) {
+            if (used > 0 && !write_handle(handle, std::string_view(buffer.data(), used))) {
+                return false;
+            }
+            used = 0;
+            if (piece.size() > buffer.size()) {
+                if (!write_handle(handle, piece)) {
+                    return false;
+                }
+                continue;
+            }
+        }
+        if (!piece.empty()) {
+            std::memcpy(buffer.data() + used, piece.data(), piece.size());
+            used += piece.size();
+        }
+    }
+    return used == 0 || write_handle(handle, std::string_view(buffer.data(), used));
 }
 
 void close_handle(Handle handle) {

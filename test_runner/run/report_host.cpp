@@ -314,9 +314,13 @@ private:
     // Renders events as they come from any worker, until every worker has finished, or a
     // termination request or a fail-fast stop ends the run.
     std::expected<void, RunError> loop() {
+        // Kept from one event to the next: an event allocates nothing of its own here.
+        std::vector<platform::Handle> handles;
+        std::vector<Slot*> owners;
+        channel::Message message;
         for (;;) {
-            std::vector<platform::Handle> handles;
-            std::vector<Slot*> owners;
+            handles.clear();
+            owners.clear();
             Slot* ready = nullptr;
             for (Slot& slot : slots_) {
                 if (slot.worker.process < 0) {
@@ -353,8 +357,8 @@ private:
                 ready = owners[index];
             }
             Slot& slot = *ready;
-            if (auto message = slot.events->next()) {
-                if (auto handled = handle(slot, *message); !handled) {
+            if (slot.events->next(message)) {
+                if (auto handled = handle(slot, message); !handled) {
                     return handled;
                 }
             } else if (auto ended = worker_ended(slot); !ended) {

@@ -106,7 +106,10 @@ void Sender::unlock() { holder_.store(0, std::memory_order_release); }
 
 bool write_message(platform::Handle handle, Kind kind,
                    std::initializer_list<std::string_view> fields) {
-    // Header and field sizes go out from a small buffer: nothing here allocates.
+    // The header and the field sizes live on the stack and the frame goes out in one gathering
+    // write: nothing here allocates, and a frame costs one system call. A frame of more fields
+    // than fit goes out in several, still whole and in order (one writer at a time).
+    constexpr std::size_t group = 16;
     std::uint64_t payload = 0;
     for (const std::string_view field : fields) {
         payload += 8 + field.size();
@@ -115,14 +118,25 @@ bool write_message(platform::Handle handle, Kind kind,
     put_number(header, static_cast<std::uint64_t>(kind) |
                            (static_cast<std::uint64_t>(fields.size()) << 32));
     put_number(header + 8, payload);
-    bool written = platform::write_handle(handle, std::string_view(header, header_size));
+    char sizes[group][8];
+    std::array<std::string_view, 1 + 2 * group> pieces;
+    std::size_t count = 0;
+    pieces[count++] = std::string_view(header, header_size);
+    std::size_t in_group = 0;
     for (const std::string_view field : fields) {
-        char size[8];
-        put_number(size, field.size());
-        written = written && platform::write_handle(handle, std::string_view(size, 8)) &&
-                  platform::write_handle(handle, field);
+        if (in_group == group) {
+            if (!platform::write_handle_gathered(handle, std::span(pieces.data(), count))) {
+                return false;
+            }
+            count = 0;
+            in_group = 0;
+        }
+        put_number(sizes[in_group], field.size());
+        pieces[count++] = std::string_view(sizes[in_group], 8);
+        pieces[count++] = field;
+        ++in_group;
     }
-    return written;
+    return platform::write_handle_gathered(handle, std::span(pieces.data(), count));
 }
 
 std::string ids_field(const std::vector<std::uint64_t>& ids) {
@@ -162,34 +176,45 @@ void Sender::send_last(Kind kind, std::initializer_list<std::string_view> fields
 }
 
 std::optional<Message> Receiver::next() {
-    char header[header_size];
-    if (!read_exact(header, header_size)) {
+    Message message;
+    if (!next(message)) {
         return std::nullopt;
     }
+    return message;
+}
+
+bool Receiver::next(Message& into) {
+    char header[header_size];
+    if (!read_exact(header, header_size)) {
+        return false;
+    }
     const std::uint64_t word = get_number(header);
-    Message message;
-    message.kind = static_cast<Kind>(word & 0xffffffffu);
+    into.kind = static_cast<Kind>(word & 0xffffffffu);
     const std::uint64_t count = word >> 32;
     std::uint64_t left = get_number(header + 8);
-    message.fields.reserve(count);
-    for (std::uint64_t i = 0; i < count; ++i) {
+    // Fields of the last message keep their storage for this one: a message of short fields
+    // allocates nothing.
+    if (count > left / 8) {
+        return false;
+    }
+    into.fields.resize(count);
+    for (std::string& field : into.fields) {
         char size_bytes[8];
         if (left < 8 || !read_exact(size_bytes, 8)) {
-            return std::nullopt;
+            return false;
         }
         const std::uint64_t size = get_number(size_bytes);
         left -= 8;
         if (size > left) {
-            return std::nullopt;
+            return false;
         }
-        std::string field(size, '\0');
+        field.resize(size);
         if (!read_exact(field.data(), size)) {
-            return std::nullopt;
+            return false;
         }
         left -= size;
-        message.fields.push_back(std::move(field));
     }
-    return message;
+    return true;
 }
 
 bool Receiver::read_exact(char* into, std::size_t size) {

@@ -109,6 +109,8 @@ class Receiver {
 public:
     explicit Receiver(platform::Handle handle) : handle_(handle) {}
     std::optional<Message> next();
+    // The same into a message whose storage is reused; false where next() gives nothing.
+    bool next(Message& into);
     platform::Handle handle() const { return handle_; }
     // True when bytes already read wait here: next() goes on without waiting for the pipe.
     bool buffered() const { return begin_ != end_; }
