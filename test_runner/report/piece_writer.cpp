@@ -17,15 +17,16 @@ constexpr std::size_t longest_sequence = 4;
 } // namespace
 
 std::size_t piece_end(std::string_view text, std::size_t size) {
-    std::size_t end = std::max<std::size_t>(size, 1);
-    if (end >= text.size()) {
-        return text.size();
-    }
-    // A unit starts at a byte that is not a continuation byte; past three continuation bytes
-    // in a row, the unit they belong to has ended (what follows starts one, even a stray
-    // continuation byte).
-    for (std::size_t run = 0; end < text.size(); ++end, ++run) {
-        if (!is_continuation(text[end]) || run == longest_sequence - 1) {
+    // A unit starts at a byte that is not a continuation byte, and after three continuation
+    // bytes in a row whatever unit they belong to has ended (what follows starts one, even a
+    // stray continuation byte).
+    const auto starts_unit = [text](std::size_t at) {
+        return !is_continuation(text[at]) ||
+               (at >= longest_sequence - 1 && is_continuation(text[at - 1]) &&
+                is_continuation(text[at - 2]) && is_continuation(text[at - 3]));
+    };
+    for (std::size_t end = std::max<std::size_t>(size, 1); end < text.size(); ++end) {
+        if (starts_unit(end)) {
             return end;
         }
     }
@@ -40,7 +41,9 @@ IoResult PieceWriter::append(std::string_view text) {
         if (auto r = make_room(1); !r) {
             return r;
         }
-        const std::size_t part = std::min(text.size(), room());
+        // Pieces end between characters, so that an output that converts each write (a
+        // console) never gets half of one.
+        const std::size_t part = piece_end(text, room());
         buffer_.append(text.substr(0, part));
         text.remove_prefix(part);
     }

@@ -23,7 +23,8 @@ std::size_t piece_end(std::string_view text, std::size_t size);
 
 // Gathers the text of a report in one buffer and writes it, flushed, whenever about a piece has
 // gathered: a report of any size goes out in pieces of bounded size as it is encoded, and is
-// never held whole. Used by one thread; the output must outlive the writer.
+// never held whole. A piece ends between two characters. Used by one thread; the output must
+// outlive the writer.
 class PieceWriter {
 public:
     explicit PieceWriter(TerminalOutput& out, std::size_t piece_size = default_piece_size);
