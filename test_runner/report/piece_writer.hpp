@@ -9,11 +9,11 @@
 
 namespace test_runner::report {
 
-// The size of the pieces in which a report goes out. A system call per piece costs nothing
-// beside copying it, and a piece this size stays in a core's cache beside the text it was
-// encoded from, so the kernel copies it out of the cache rather than out of memory; it is also
-// what a whole escaped copy of a large output would have cost, at most, in memory.
-inline constexpr std::size_t default_piece_size = std::size_t{256} << 10;
+// The size of the pieces in which a report goes out: dd's block, the write size destinations
+// take best (a file's page cache is filled in large pieces for large writes; 256 KiB pieces
+// made a 256 MiB report to a file 10-15 % slower), still small beside any output large enough
+// to need pieces, and what holding one costs in memory.
+inline constexpr std::size_t default_piece_size = std::size_t{1} << 20;
 
 // Where a piece of about size bytes of text ends at or after size, such that no character (and
 // no invalid sequence that decodes to one U+FFFD) runs across the end: encodings that treat
