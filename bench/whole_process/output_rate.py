@@ -13,9 +13,17 @@ whole output is first written once to a reference file; then, paired and interle
 
 Wall time runs from the start of the first process to the end of the last. The figure is the
 median of the per-pair ratios dd time / runner time (1.0: the runner writes at dd's rate),
-with the middle 80 % of pairs in brackets. Peak memory is the runner's largest resident set
-(wait4) over three runs to a file, beside the bytes printed. Beside the file row: the median
-time of the same run with the output not shown (the case printing into its capture).
+with the middle 80 % of pairs in brackets. Beside it, the same run with the output not shown
+(the case printing into its capture: what the process pays and dd does not), and the rate of
+the report itself: dd time / (runner time - that time).
+
+Peak memory is that of the runner's whole process tree (the report host and its worker, when
+recovery is on), largest over three runs to a file, beside the bytes printed: the sum of each
+process's high-water mark (VmHWM, read every millisecond while it runs), which bounds the
+tree's simultaneous peak from above, and the largest resident set wait4 reports.
+
+--recovery on runs the default (cases in worker processes where the front end does that),
+off sets TEST_RUNNER_ON_CRASH=stop; both (the default) gives a table for each.
 """
 
 import argparse
@@ -25,6 +33,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 DEV = {"TEST_RUNNER_DEV_CHANNEL": "1"}
@@ -43,8 +52,59 @@ def spread(values):
     return statistics.median(ordered), middle[0], middle[-1]
 
 
-def timed(commands, stdout_path=None):
-    """Runs a pipeline of commands; wall seconds and the first command's peak KiB."""
+def tree_of(pid):
+    """The process and its descendants, as /proc lists them now."""
+    found, pending = [], [pid]
+    while pending:
+        current = pending.pop()
+        found.append(current)
+        try:
+            for task in os.listdir(f"/proc/{current}/task"):
+                with open(f"/proc/{current}/task/{task}/children") as children:
+                    pending.extend(int(child) for child in children.read().split())
+        except OSError:
+            pass
+    return found
+
+
+def high_water_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return 0
+
+
+class TreeSampler:
+    """Keeps each process's high-water mark in the tree under a pid until stopped."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.marks = {}
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while not self.done.is_set():
+            for member in tree_of(self.pid):
+                mark = high_water_kib(member)
+                if mark > self.marks.get(member, 0):
+                    self.marks[member] = mark
+            time.sleep(0.001)
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+        return sum(self.marks.values())
+
+
+def timed(commands, stdout_path=None, sample_tree=False):
+    """Runs a pipeline of commands; wall seconds, the first command's peak KiB (wait4) and,
+    when sampled, the sum of the high-water marks of its process tree."""
     start = time.perf_counter()
     processes = []
     previous = None
@@ -58,41 +118,46 @@ def timed(commands, stdout_path=None):
             previous.close()
         previous = process.stdout
         processes.append(process)
+    sampler = TreeSampler(processes[0].pid) if sample_tree else None
     peak = 0
+    tree = 0
     for index, process in enumerate(processes):
+        if index == 0 and sampler:
+            # Waited for without reaping, so that the last marks are read before it goes.
+            os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
+            tree = sampler.stop()
         _, _, usage = os.wait4(process.pid, 0)
         if index == 0:
             peak = usage.ru_maxrss
     if sink:
         sink.close()
-    return time.perf_counter() - start, peak
+    return time.perf_counter() - start, peak, max(tree, peak)
 
 
-def main(argv):
-    parser = argparse.ArgumentParser()
-    parser.add_argument("bin_dir")
-    parser.add_argument("--pairs", type=int, default=10)
-    parser.add_argument("--sizes", type=int, nargs="*", default=[1, 16, 64, 256])
-    parser.add_argument("--dir", default=None, help="where the regular files go")
-    args = parser.parse_args(argv)
-    runner = str(pathlib.Path(args.bin_dir).resolve() / "whole_print_runner")
-    work = pathlib.Path(tempfile.mkdtemp(dir=args.dir))
+def table(runner, args, work, recovery):
     reference = work / "reference"
     destination = work / "destination"
     null_reader = (["dd", "of=/dev/null", "bs=1M", "status=none"], {})
+    mode = {} if recovery == "on" else {"TEST_RUNNER_ON_CRASH": "stop"}
 
-    print(f"load average at the start: {os.getloadavg()[0]:.1f}; {args.pairs} pairs per row")
-    print("| format | MiB | to a file: runner / dd | rate ratio (spread) | through a pipe: "
-          "runner / dd | rate ratio (spread) | peak memory / bytes printed |")
-    print("|---|---|---|---|---|---|---|")
+    print(f"\nrecovery {recovery}; load average at the start: {os.getloadavg()[0]:.1f}; "
+          f"{args.pairs} pairs per row")
+    print("| format | MiB | to a file: runner / dd | rate ratio (spread) | report alone | "
+          "through a pipe: runner / dd | rate ratio (spread) | report alone | "
+          "peak memory of the tree / bytes printed | wait4's largest |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for label, extra in FORMATS.items():
         for mib in args.sizes:
-            env = {**DEV, "WHOLE_PROCESS_PRINT_MIB": str(mib)}
+            env = {**DEV, **mode, "WHOLE_PROCESS_PRINT_MIB": str(mib)}
             run = ([runner] + extra, env)
             timed([run], reference)
             copy_to_file = (["dd", f"if={reference}", f"of={destination}", "bs=1M",
                              "status=none"], {})
             copy_to_pipe = (["dd", f"if={reference}", "bs=1M", "status=none"], {})
+            # The same run with the output not shown: what printing into the capture costs,
+            # which the process pays and dd does not.
+            capture_only = statistics.median(
+                timed([([runner], env)], destination)[0] for _ in range(args.pairs))
             rows = {}
             for dest in ("file", "pipe"):
                 a = (lambda: timed([run], destination)) if dest == "file" else \
@@ -109,23 +174,38 @@ def main(argv):
                             destination.unlink()
                         sink.append(measure()[0])
                 ratio, low, high = spread([y / x for x, y in zip(ta, tb)])
+                alone, alone_low, alone_high = spread(
+                    [y / max(x - capture_only, 1e-6) for x, y in zip(ta, tb)])
                 rows[dest] = (f"{statistics.median(ta) * 1e3:.1f} / "
-                              f"{statistics.median(tb) * 1e3:.1f} ms",
-                              f"{ratio:.2f}x ({low:.2f}-{high:.2f})")
-            # The same run with the output not shown: what printing into the capture costs,
-            # which the process pays and dd does not.
-            capture_only = statistics.median(
-                timed([([runner], env)], destination)[0] for _ in range(args.pairs))
-            rows["file"] = (rows["file"][0] + f" (capture only {capture_only * 1e3:.1f} ms)",
-                            rows["file"][1])
-            peak = max(timed([run], destination)[1] for _ in range(3))
+                              f"{statistics.median(tb) * 1e3:.1f} ms"
+                              + (f" (capture only {capture_only * 1e3:.1f} ms)"
+                                 if dest == "file" else ""),
+                              f"{ratio:.2f}x ({low:.2f}-{high:.2f})",
+                              f"{alone:.2f}x ({alone_low:.2f}-{alone_high:.2f})")
+            peaks = [timed([run], destination, sample_tree=True) for _ in range(3)]
+            tree = max(p[2] for p in peaks)
+            largest = max(p[1] for p in peaks)
             printed = mib * MIB / 1024
-            print(f"| {label} | {mib} | {rows['file'][0]} | {rows['file'][1]} | "
-                  f"{rows['pipe'][0]} | {rows['pipe'][1]} | {peak / 1024:.1f} MiB: "
-                  f"{peak / printed:.3f}x |", flush=True)
+            print(f"| {label} | {mib} | {' | '.join(rows['file'])} | {' | '.join(rows['pipe'])} | "
+                  f"{tree / 1024:.1f} MiB: {tree / printed:.3f}x "
+                  f"(+{(tree - printed) / 1024:.1f} MiB) | {largest / 1024:.1f} MiB |", flush=True)
     for path in (reference, destination):
         if path.exists():
             path.unlink()
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bin_dir")
+    parser.add_argument("--pairs", type=int, default=10)
+    parser.add_argument("--sizes", type=int, nargs="*", default=[1, 16, 64, 256])
+    parser.add_argument("--dir", default=None, help="where the regular files go")
+    parser.add_argument("--recovery", choices=["on", "off", "both"], default="both")
+    args = parser.parse_args(argv)
+    runner = str(pathlib.Path(args.bin_dir).resolve() / "whole_print_runner")
+    work = pathlib.Path(tempfile.mkdtemp(dir=args.dir))
+    for recovery in (["on", "off"] if args.recovery == "both" else [args.recovery]):
+        table(runner, args, work, recovery)
     work.rmdir()
 
 

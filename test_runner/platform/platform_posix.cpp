@@ -41,9 +41,13 @@ IoError io_error_from_errno(int code) {
                    std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"};
 }
 
+// The most one system call writes, so that a signal is handled, and a partial write resumed,
+// after a bounded copy; above the reports' pieces of about 1 MiB, so those take one call each.
+constexpr std::size_t write_step = std::size_t{2} << 20;
+
 IoResult write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), write_step));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;

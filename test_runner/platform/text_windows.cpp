@@ -149,7 +149,9 @@ IoError last_io_error() { return io_error_from_code(::GetLastError()); }
 
 IoResult write_file_all(HANDLE handle, std::string_view bytes) {
     while (!bytes.empty()) {
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        // A partial write is resumed after a bounded copy; the reports' pieces of about 1 MiB
+        // take one call each.
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 2U << 20));
         DWORD written = 0;
         if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
             return std::unexpected(last_io_error());

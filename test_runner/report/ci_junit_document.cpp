@@ -1,9 +1,11 @@
 #include "test_runner/report/ci_junit_document.hpp"
 
 #include "test_runner/records/utf8.hpp"
+#include "test_runner/report/text_output.hpp"
 
 #include <charconv>
 #include <map>
+#include <utility>
 
 namespace test_runner::report::ci_junit {
 
@@ -88,7 +90,9 @@ void append_counts(std::string& out, const Counts& counts, Duration time) {
            std::to_string(counts.skipped) + "\" time=\"" + seconds(time) + "\"";
 }
 
-void append_case(std::string& out, const CaseRecord& c) {
+// The markup of a case in out, its report and output encoded in pieces: they are as large as
+// what the case printed.
+IoResult write_case(PieceWriter& pieces, std::string& out, const CaseRecord& c) {
     out += "    <testcase name=\"";
     append_attribute(out, c.name);
     out += "\" classname=\"";
@@ -97,7 +101,7 @@ void append_case(std::string& out, const CaseRecord& c) {
     const bool has_output = !c.output.empty() && c.result != CaseRecord::Result::Skipped;
     if (c.result == CaseRecord::Result::Passed && !has_output && c.properties.empty()) {
         out += "/>\n";
-        return;
+        return {};
     }
     out += ">\n";
     switch (c.result) {
@@ -109,7 +113,12 @@ void append_case(std::string& out, const CaseRecord& c) {
         out += "\" type=\"";
         append_attribute(out, c.type);
         out += "\">";
-        append_text(out, c.report);
+        if (auto r = pieces.append(std::exchange(out, {})); !r) {
+            return r;
+        }
+        if (auto r = pieces.encoded(c.report, max_text_growth, append_text); !r) {
+            return r;
+        }
         out += "</failure>\n";
         break;
     case CaseRecord::Result::TimedOut:
@@ -136,10 +145,16 @@ void append_case(std::string& out, const CaseRecord& c) {
     }
     if (has_output) {
         out += "      <system-out>";
-        append_text(out, c.output);
+        if (auto r = pieces.append(std::exchange(out, {})); !r) {
+            return r;
+        }
+        if (auto r = pieces.encoded(c.output, max_text_growth, append_text); !r) {
+            return r;
+        }
         out += "</system-out>\n";
     }
     out += "    </testcase>\n";
+    return {};
 }
 
 std::string_view line_at(std::string_view text, std::size_t at) {
@@ -188,7 +203,7 @@ std::string failure_message(std::string_view output, std::string_view fallback) 
     return {};
 }
 
-std::string document_text(const Document& document) {
+IoResult write_document(const Document& document, PieceWriter& pieces) {
     // One suite per class, in the order the classes first finish a case.
     std::vector<std::string_view> classes;
     std::map<std::string_view, std::vector<const CaseRecord*>> by_class;
@@ -215,12 +230,27 @@ std::string document_text(const Document& document) {
         append_counts(out, counts, counts.time);
         out += " id=\"" + std::to_string(i) + "\" timestamp=\"" + document.timestamp + "\">\n";
         for (const CaseRecord* c : cases) {
-            append_case(out, *c);
+            if (auto r = write_case(pieces, out, *c); !r) {
+                return r;
+            }
+            if (auto r = pieces.append(std::exchange(out, {})); !r) {
+                return r;
+            }
         }
         out += "  </testsuite>\n";
     }
     out += "</testsuites>\n";
-    return out;
+    if (auto r = pieces.append(out); !r) {
+        return r;
+    }
+    return pieces.flush();
+}
+
+std::string document_text(const Document& document) {
+    TextOutput text;
+    PieceWriter pieces(text);
+    (void)write_document(document, pieces); // writes to memory, which does not fail
+    return std::move(text.text);
 }
 
 } // namespace test_runner::report::ci_junit

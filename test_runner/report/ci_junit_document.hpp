@@ -2,6 +2,8 @@
 
 #include "test_runner/records/case_properties.hpp"
 #include "test_runner/records/durations.hpp"
+#include "test_runner/records/io_error.hpp"
+#include "test_runner/report/piece_writer.hpp"
 
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@
 // and one <testsuite> per class. Unlike --format junit it is not one line and not CDATA.
 namespace test_runner::report::ci_junit {
 
+// The most bytes append_text and append_attribute write for one byte of text ("&quot;").
+inline constexpr std::size_t max_text_growth = 6;
+
 struct CaseRecord {
     enum class Result { Passed, Failed, TimedOut, Skipped };
 
@@ -25,9 +30,10 @@ struct CaseRecord {
     // front-end failure: its whole text); Skipped: the ignore message.
     std::string message;
     // Failed: the whole failure report (from its first line to the end of the output).
-    std::string report;
+    // Views of what the run keeps, which must outlive the document's writing.
+    std::string_view report;
     // What the case printed; shown for failures, and for passes with --show-output.
-    std::string output;
+    std::string_view output;
     // Failed: "assert", or "crash" for a case that crashed.
     std::string type = "assert";
     // Recorded by the case (GoogleTest's RecordProperty): a <properties> element, as
@@ -42,7 +48,10 @@ struct Document {
     std::vector<CaseRecord> cases; // in arrival order
 };
 
-// The document, declaration and final line feed included.
+// Writes the document, declaration and final line feed included, in pieces as it is encoded.
+IoResult write_document(const Document& document, PieceWriter& out);
+
+// The whole document as one text.
 std::string document_text(const Document& document);
 
 // Appends text as XML character data: "&", "<" and ">" as entity references, a carriage

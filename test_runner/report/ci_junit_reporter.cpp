@@ -4,6 +4,7 @@
 #include "test_runner/report/junit_encoding.hpp"
 #include "test_runner/report/junit_failure.hpp"
 
+#include <algorithm>
 #include <ctime>
 
 namespace test_runner::report {
@@ -27,8 +28,8 @@ std::string class_name_of(const TestDescriptor& descriptor, const std::string& s
 
 CiJunitReporter::CiJunitReporter(TerminalOutput& out, std::string suite_name,
                                  std::function<Clock::time_point()> now,
-                                 std::function<std::string()> timestamp)
-    : out_(out), now_(std::move(now)), timestamp_(std::move(timestamp)) {
+                                 std::function<std::string()> timestamp, std::size_t piece_size)
+    : out_(out), now_(std::move(now)), timestamp_(std::move(timestamp)), piece_size_(piece_size) {
     document_.suite_name = std::move(suite_name);
 }
 
@@ -75,21 +76,21 @@ IoResult CiJunitReporter::case_finished(const TestDescriptor& descriptor,
     switch (outcome.kind) {
     case TestOutcome::Kind::Ok:
         record.result = CaseRecord::Result::Passed;
-        if (summary.show_output) {
-            record.output = output;
+        if (summary.show_output && !output.empty()) {
+            kept_.push_back({document_.cases.size(), false, summary.successes.size(), output.size(),
+                             std::string_view::npos});
         }
         break;
     case TestOutcome::Kind::Failed:
     case TestOutcome::Kind::FailedWithMessage: {
         record.result = CaseRecord::Result::Failed;
-        record.output = output;
         const auto panic_start = ci_junit::report_start(output);
         const auto front_end_start = junit::front_end_report_start(output);
-        std::string report(output.substr(front_end_start.value_or(panic_start.value_or(0))));
-        if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
-            // The runner adds the note to what the console shows: the report carries it too.
-            report += "note: " + outcome.message;
-        }
+        // The report runs to the end of what the run keeps, which for a failure with a note
+        // is the output and the note: the console shows the note, so the report carries it.
+        kept_.push_back({document_.cases.size(), true, summary.failures.size(), output.size(),
+                         front_end_start.value_or(panic_start.value_or(0))});
+        const std::string_view report = output.substr(kept_.back().report_start);
         // A should-panic or returned failure is explained by its note, a crash by the crash,
         // a GoogleTest check by its whole text and a panic by its report.
         if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
@@ -102,7 +103,6 @@ IoResult CiJunitReporter::case_finished(const TestDescriptor& descriptor,
         } else {
             record.message = ci_junit::failure_message(output, report);
         }
-        record.report = std::move(report);
         break;
     }
     case TestOutcome::Kind::TimeLimitExceeded:
@@ -134,9 +134,22 @@ IoResult CiJunitReporter::run_interrupted(const RunSummary& summary, std::uint64
 IoResult CiJunitReporter::write_document(const RunSummary& summary) {
     document_.time =
         summary.exec_time.value_or(std::chrono::duration_cast<Duration>(now_() - start_));
-    const std::string text = ci_junit::document_text(document_);
+    for (const KeptOutput& k : std::exchange(kept_, {})) {
+        const std::vector<CaseOutput>& kept = k.failure ? summary.failures : summary.successes;
+        const std::string_view text =
+            k.index < kept.size() && kept[k.index].output.size() >= k.length
+                ? std::string_view(kept[k.index].output)
+                : std::string_view();
+        CaseRecord& record = document_.cases[k.record];
+        record.output = text.substr(0, std::min(text.size(), k.length));
+        if (k.report_start != std::string_view::npos) {
+            record.report = text.substr(std::min(text.size(), k.report_start));
+        }
+    }
+    PieceWriter pieces(out_, piece_size_);
+    auto written = ci_junit::write_document(document_, pieces);
     document_.cases.clear();
-    return write_and_flush(out_, text);
+    return written;
 }
 
 std::string suite_name_of(std::string_view program) {

@@ -21,7 +21,8 @@ public:
 
     CiJunitReporter(TerminalOutput& out, std::string suite_name,
                     std::function<Clock::time_point()> now = &Clock::now,
-                    std::function<std::string()> timestamp = &utc_timestamp);
+                    std::function<std::string()> timestamp = &utc_timestamp,
+                    std::size_t piece_size = default_piece_size);
 
     IoResult discovery_started() override { return {}; }
     IoResult case_discovered(const TestDescriptor&, std::string_view) override { return {}; }
@@ -45,7 +46,20 @@ private:
     TerminalOutput& out_;
     std::function<Clock::time_point()> now_;
     std::function<std::string()> timestamp_;
+    std::size_t piece_size_;
     ci_junit::Document document_;
+    // Where the run keeps a record's output, which the record shows without a copy of its own.
+    // The run records a result in its summary right after case_finished (passes in
+    // successes, failures in failures, with any note behind the output), so the summary handed
+    // to run_finished holds it at that index.
+    struct KeptOutput {
+        std::size_t record; // in document_.cases
+        bool failure;       // in failures, else in successes
+        std::size_t index;
+        std::size_t length;       // of the output, without a note
+        std::size_t report_start; // npos: not a failure's report
+    };
+    std::vector<KeptOutput> kept_;
     Clock::time_point start_{};
     std::map<std::string, Clock::time_point, std::less<>> started_;
 };

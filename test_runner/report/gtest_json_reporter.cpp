@@ -2,6 +2,7 @@
 
 #include "test_runner/report/console_writes.hpp"
 #include "test_runner/report/json_encoding.hpp"
+#include "test_runner/report/text_output.hpp"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,8 @@ std::string seconds_text(Duration time) {
 }
 
 // The inside of a JSON string as GoogleTest writes it, which escapes the slash too.
+// At most six bytes for one byte of text ("\u00XX").
+constexpr std::size_t max_text_growth = json::max_escape_growth;
 void append_text(std::string& out, std::string_view text) {
     std::string escaped;
     json::append_escaped(escaped, text);
@@ -89,7 +92,9 @@ Counts counts_of(std::span<const CaseRecord> cases) {
     return counts;
 }
 
-void append_case(std::string& out, const CaseRecord& record) {
+// The case's markup in out; its failures, which can be as long as what it printed, encoded in
+// pieces.
+IoResult write_case(PieceWriter& pieces, std::string& out, const CaseRecord& record) {
     constexpr std::string_view indent = "          ";
     out += "        {\n";
     key_text(out, indent, "name", record.name);
@@ -116,13 +121,19 @@ void append_case(std::string& out, const CaseRecord& record) {
     for (std::size_t i = 0; i < record.failures.size(); ++i) {
         out += i == 0 ? ",\n          \"failures\": [\n" : ",\n";
         out += "            {\n              \"failure\": \"";
-        append_text(out, record.failures[i]);
+        if (auto r = pieces.append(std::exchange(out, {})); !r) {
+            return r;
+        }
+        if (auto r = pieces.encoded(record.failures[i], max_text_growth, append_text); !r) {
+            return r;
+        }
         out += "\",\n              \"type\": \"\"\n            }";
     }
     if (!record.failures.empty()) {
         out += "\n          ]";
     }
     out += "\n        }";
+    return {};
 }
 
 // Where a failure report begins, as "file:line"; empty for any other line. The runner's own
@@ -167,8 +178,9 @@ std::string trimmed(std::string text) {
 } // namespace
 
 GtestJsonReporter::GtestJsonReporter(TerminalOutput& out, std::function<Clock::time_point()> now,
-                                     std::function<WallClock::time_point()> wall_now)
-    : out_(out), now_(std::move(now)), wall_now_(std::move(wall_now)) {}
+                                     std::function<WallClock::time_point()> wall_now,
+                                     std::size_t piece_size)
+    : out_(out), piece_size_(piece_size), now_(std::move(now)), wall_now_(std::move(wall_now)) {}
 
 IoResult GtestJsonReporter::run_started(std::uint64_t, std::optional<std::uint64_t>) {
     start_ = now_();
@@ -249,8 +261,8 @@ IoResult GtestJsonReporter::run_interrupted(const RunSummary& summary, std::uint
 IoResult GtestJsonReporter::write_document(const RunSummary& summary) {
     const Duration time =
         summary.exec_time.value_or(std::chrono::duration_cast<Duration>(now_() - start_));
-    const std::string text = document_text(std::exchange(cases_, {}), wall_start_, time);
-    return write_and_flush(out_, text);
+    PieceWriter pieces(out_, piece_size_);
+    return write_document(std::exchange(cases_, {}), wall_start_, time, pieces);
 }
 
 std::vector<std::string> GtestJsonReporter::failures_of(std::string_view output,
@@ -297,6 +309,15 @@ std::vector<std::string> GtestJsonReporter::failures_of(std::string_view output,
 
 std::string GtestJsonReporter::document_text(std::vector<CaseRecord> cases,
                                              WallClock::time_point start, Duration time) {
+    TextOutput text;
+    PieceWriter pieces(text);
+    (void)write_document(std::move(cases), start, time, pieces); // memory does not fail
+    return std::move(text.text);
+}
+
+IoResult GtestJsonReporter::write_document(std::vector<CaseRecord> cases,
+                                           WallClock::time_point start, Duration time,
+                                           PieceWriter& pieces) {
     // Declaration order: by file and line, the name deciding between cases of one line
     // (a parameterised or typed case's instances).
     std::stable_sort(cases.begin(), cases.end(), [](const CaseRecord& a, const CaseRecord& b) {
@@ -364,13 +385,21 @@ std::string GtestJsonReporter::document_text(std::vector<CaseRecord> cases,
             if (i != 0) {
                 out += ",\n";
             }
-            append_case(out, suite[i]);
+            if (auto r = write_case(pieces, out, suite[i]); !r) {
+                return r;
+            }
+            if (auto r = pieces.append(std::exchange(out, {})); !r) {
+                return r;
+            }
         }
         out += "\n      ]\n    }";
         first = last;
     }
     out += "\n  ]\n}\n";
-    return out;
+    if (auto r = pieces.append(out); !r) {
+        return r;
+    }
+    return pieces.flush();
 }
 
 } // namespace test_runner::report

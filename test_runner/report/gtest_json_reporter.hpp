@@ -3,6 +3,7 @@
 #include "test_runner/records/case_properties.hpp"
 #include "test_runner/records/reporter.hpp"
 #include "test_runner/records/terminal_output.hpp"
+#include "test_runner/report/piece_writer.hpp"
 
 #include <chrono>
 #include <functional>
@@ -26,7 +27,8 @@ public:
     using WallClock = std::chrono::system_clock;
 
     GtestJsonReporter(TerminalOutput& out, std::function<Clock::time_point()> now = &Clock::now,
-                      std::function<WallClock::time_point()> wall_now = &WallClock::now);
+                      std::function<WallClock::time_point()> wall_now = &WallClock::now,
+                      std::size_t piece_size = default_piece_size);
 
     IoResult discovery_started() override { return {}; }
     IoResult case_discovered(const TestDescriptor&, std::string_view) override { return {}; }
@@ -63,11 +65,15 @@ public:
     // The whole document.
     static std::string document_text(std::vector<CaseRecord> cases, WallClock::time_point start,
                                      Duration time);
+    // The same, written in pieces as it is encoded.
+    static IoResult write_document(std::vector<CaseRecord> cases, WallClock::time_point start,
+                                   Duration time, PieceWriter& pieces);
 
 private:
     IoResult write_document(const RunSummary& summary);
 
     TerminalOutput& out_;
+    std::size_t piece_size_;
     std::function<Clock::time_point()> now_;
     std::function<WallClock::time_point()> wall_now_;
     Clock::time_point start_{};

@@ -120,8 +120,15 @@ IoResult JsonReporter::case_finished(const TestDescriptor& descriptor, const Tes
     line += '"';
     append_time_part(line, exec_time);
     if (with_output) {
-        line += ", \"stdout\": ";
-        append_text(line, output);
+        // The output is encoded into pieces that go out as they fill, never whole.
+        line += ", \"stdout\": \"";
+        if (auto r = pieces_.append(line); !r) {
+            return r;
+        }
+        if (auto r = pieces_.encoded(output, json::max_escape_growth, json::append_escaped); !r) {
+            return r;
+        }
+        line.assign(1, '"');
     }
     if (outcome.kind == TestOutcome::Kind::FailedWithMessage) {
         line += ", \"message\": ";
@@ -132,7 +139,14 @@ IoResult JsonReporter::case_finished(const TestDescriptor& descriptor, const Tes
         line += ", \"message\": ";
         append_text(line, *descriptor.ignore_message);
     }
-    return emit(line);
+    if (!with_output) {
+        return emit(line);
+    }
+    line += " }\n";
+    if (auto r = pieces_.append(line); !r) {
+        return r;
+    }
+    return pieces_.flush();
 }
 
 std::expected<bool, IoError> JsonReporter::run_finished(const RunSummary& summary) {

@@ -2,15 +2,17 @@
 
 #include "test_runner/records/reporter.hpp"
 #include "test_runner/records/terminal_output.hpp"
+#include "test_runner/report/piece_writer.hpp"
 
 namespace test_runner::report {
 
 // The json format: one JSON object per line for every listing and run event. Each line is
-// handed to the output in a single write and flushed, so events never share or split a line.
-// Keeps no state between events.
+// written and flushed before the next event, so events never share a line; a line that carries
+// a large output goes out in pieces as it is encoded. Keeps no state between events.
 class JsonReporter final : public Reporter {
 public:
-    explicit JsonReporter(TerminalOutput& out) : out_(out) {}
+    explicit JsonReporter(TerminalOutput& out, std::size_t piece_size = default_piece_size)
+        : out_(out), pieces_(out, piece_size) {}
 
     IoResult discovery_started() override;
     IoResult case_discovered(const TestDescriptor& descriptor, std::string_view kind) override;
@@ -30,6 +32,7 @@ private:
     IoResult emit(std::string& line);
 
     TerminalOutput& out_;
+    PieceWriter pieces_; // the lines with an output
 };
 
 } // namespace test_runner::report

@@ -14,11 +14,9 @@ namespace {
 // Room for the testsuite opening: its fixed text and three 20-digit counters fit with margin.
 constexpr std::size_t opening_room = 256;
 
-// Outputs from this size on are encoded while the document is written instead of being held
-// encoded beside the run's copy until the end; the document then goes out in pieces of about
-// piece_input bytes of output each, through one reused buffer.
-constexpr std::size_t deferred_size = std::size_t{1} << 20;
-constexpr std::size_t piece_input = std::size_t{256} << 10;
+// The most bytes the character data takes for one byte of output: a line break between two
+// other characters is "]]>&#xA;<![CDATA[".
+constexpr std::size_t cdata_growth = 17;
 
 IoResult not_implemented() {
     return std::unexpected(IoError{IoErrorKind::NotFound, "not yet implemented!"});
@@ -50,12 +48,6 @@ void append_testcase_opening(std::string& doc, const TestDescriptor& descriptor,
     doc += " time=\"";
     json::append_seconds(doc, duration);
     doc += '"';
-}
-
-void append_system_out(std::string& doc, std::string_view output) {
-    doc += "<system-out>";
-    junit::append_cdata(doc, output);
-    doc += "</system-out>";
 }
 
 // ">" and the failure element of a failed result. A panic's says nothing more (its report is
@@ -107,36 +99,23 @@ IoResult JunitReporter::case_finished(const TestDescriptor& descriptor, const Te
     const Duration duration = exec_time.value_or(Duration::zero());
     switch (outcome.kind) {
     case TestOutcome::Kind::Ok:
-        document_.reserve(document_.size() + 256 + descriptor.name.size() +
-                          (output.size() >= deferred_size ? 0 : output.size()));
         append_testcase_opening(document_, descriptor, duration);
         if (!output.empty() && summary.show_output) {
-            document_ += '>';
-            if (output.size() >= deferred_size) {
-                document_ += "<system-out>";
-                deferred_.push_back(
-                    {document_.size(), false, summary.successes.size(), output.size()});
-                document_ += "</system-out>";
-            } else {
-                append_system_out(document_, output);
-            }
-            document_ += "</testcase>";
+            document_ += "><system-out>";
+            deferred_.push_back({document_.size(), false, summary.successes.size(), output.size()});
+            document_ += "</system-out></testcase>";
         } else {
             document_ += "/>";
         }
         break;
     case TestOutcome::Kind::Failed:
     case TestOutcome::Kind::FailedWithMessage:
-        document_.reserve(document_.size() + 256 + descriptor.name.size() +
-                          (output.size() >= deferred_size ? 0 : output.size()));
         append_testcase_opening(document_, descriptor, duration);
         append_failure_piece(document_, outcome, output);
-        if (output.size() >= deferred_size) {
+        if (!output.empty()) {
             document_ += "<system-out>";
             deferred_.push_back({document_.size(), true, summary.failures.size(), output.size()});
             document_ += "</system-out>";
-        } else if (!output.empty()) {
-            append_system_out(document_, output);
         }
         document_ += "</testcase>";
         break;
@@ -190,26 +169,33 @@ IoResult JunitReporter::write_document(std::string_view document, const RunSumma
     if (deferred.empty()) {
         return write_and_flush(out_, document);
     }
-    std::string piece;
+    PieceWriter pieces(out_, piece_size_);
     std::size_t written_up_to = 0;
     for (const DeferredOutput& d : deferred) {
-        piece.assign(document.substr(written_up_to, d.position - written_up_to));
+        if (auto r = pieces.append(document.substr(written_up_to, d.position - written_up_to));
+            !r) {
+            return r;
+        }
         written_up_to = d.position;
         const std::vector<CaseOutput>& kept = d.failure ? summary.failures : summary.successes;
         const std::string_view output =
             d.index < kept.size() && kept[d.index].output.size() >= d.length
                 ? std::string_view(kept[d.index].output).substr(0, d.length)
                 : std::string_view();
-        junit::CdataPieces pieces(output);
-        while (!pieces.done()) {
-            pieces.append_next(piece, piece_input);
-            if (auto r = write_and_flush(out_, piece); !r) {
-                return r;
-            }
-            piece.clear();
+        junit::CdataPieces cdata(output);
+        if (auto r = pieces.filled(cdata_growth,
+                                   [&cdata](std::string& out, std::size_t input_bytes) {
+                                       cdata.append_next(out, input_bytes);
+                                       return cdata.done();
+                                   });
+            !r) {
+            return r;
         }
     }
-    return write_and_flush(out_, document.substr(written_up_to));
+    if (auto r = pieces.append(document.substr(written_up_to)); !r) {
+        return r;
+    }
+    return pieces.flush();
 }
 
 } // namespace test_runner::report

@@ -2,6 +2,7 @@
 
 #include "test_runner/records/reporter.hpp"
 #include "test_runner/records/terminal_output.hpp"
+#include "test_runner/report/piece_writer.hpp"
 
 #include <string>
 #include <vector>
@@ -9,12 +10,14 @@
 namespace test_runner::report {
 
 // The junit format: one XML document per run, on one line. A cumulative reporter: the
-// declaration goes out when the run starts, every result is stored (encoded) as it arrives, and
-// the rest of the document, which needs the final counters, is written in one go at the end.
+// declaration goes out when the run starts, every result is stored as it arrives (its output is
+// the run's, encoded only as the document is written), and the rest of the document, which
+// needs the final counters, is written at the end in pieces of bounded size.
 // Serves runs only; its listing operations fail with NotFound.
 class JunitReporter final : public Reporter {
 public:
-    explicit JunitReporter(TerminalOutput& out) : out_(out) {}
+    explicit JunitReporter(TerminalOutput& out, std::size_t piece_size = default_piece_size)
+        : out_(out), piece_size_(piece_size) {}
 
     IoResult discovery_started() override;
     IoResult case_discovered(const TestDescriptor& descriptor, std::string_view kind) override;
@@ -33,7 +36,7 @@ private:
     // Everything after the declaration, with `tests` cases counted in the testsuite.
     IoResult write_rest(const RunSummary& summary, std::uint64_t tests);
 
-    // A large output left out of document_ until the document is written: where it goes and
+    // An output left out of document_ until the document is written: where it goes and
     // where the run's summary keeps it. The run records a result in its summary right after
     // case_finished (passes in successes, failures in failures, a failure's own output
     // before any note), so the summary handed to run_finished holds it at that index.
@@ -47,11 +50,12 @@ private:
     IoResult write_document(std::string_view document, const RunSummary& summary);
 
     TerminalOutput& out_;
+    std::size_t piece_size_;
     // The testcase elements of the results so far, encoded as they arrive (one pass over each
     // output), behind room for the testsuite opening, whose counters are known only at the end.
     std::string document_;
-    // Outputs too large to hold encoded beside the run's own copy until the end: they are
-    // encoded piece by piece as the document is written.
+    // The outputs, which are not held encoded beside the run's own copy until the end: they
+    // are encoded piece by piece as the document is written.
     std::vector<DeferredOutput> deferred_;
 };
 

@@ -2,6 +2,7 @@
 #include "test_runner/report/ci_junit_reporter.hpp"
 
 #include "tests/unit/report/console_test_support.hpp"
+#include "tests/unit/report/every_escape_class.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,52 @@ TEST(CiJunitReporter, TimesFromLaunchToResultWithoutMeasuredTimes) {
                             "skipped=\"0\" time=\"0.600\">"),
               std::string::npos)
         << out.text;
+}
+
+// The document of a run of a passing case shown with its output, a failing one and one with a
+// note, all with large outputs, as the runner records them.
+std::string document_of_large_outputs(std::size_t piece_size, std::size_t& largest_write) {
+    report_test::LargestWriteOutput out;
+    CiJunitReporter reporter(
+        out, "s", [] { return CiJunitReporter::Clock::time_point{}; },
+        [] { return std::string("T"); }, piece_size);
+    RunSummary summary;
+    summary.show_output = true;
+    summary.exec_time = 1s;
+    const std::string big = report_test::every_escape_class_output(40000);
+    EXPECT_TRUE(reporter.run_started(3, std::nullopt));
+    EXPECT_TRUE(finish(reporter, summary, named("shown"), TestOutcome::ok(), big, 1ms));
+    EXPECT_TRUE(finish(reporter, summary, named("failed"), TestOutcome::failed(),
+                       "before\n" + big.substr(5), 2ms));
+    EXPECT_TRUE(finish(reporter, summary, named("noted"), TestOutcome::failed_with_message("m"),
+                       big.substr(0, 3001), 3ms));
+    EXPECT_TRUE(reporter.run_finished(summary));
+    largest_write = out.largest;
+    return out.text;
+}
+
+TEST(CiJunitReporter, LargeOutputsGiveTheSameDocumentInPiecesOfAnySize) {
+    std::size_t largest = 0;
+    const std::string whole =
+        document_of_large_outputs(test_runner::report::default_piece_size, largest);
+    EXPECT_EQ(largest, whole.size());
+    // Whole, the output and the report are what the encoding gives for the whole texts.
+    const std::string big = report_test::every_escape_class_output(40000);
+    std::string shown = "<system-out>";
+    append_text(shown, big);
+    EXPECT_NE(whole.find(shown + "</system-out>"), std::string::npos);
+    const std::string failed = "before\n" + big.substr(5);
+    std::string report = "\">";
+    append_text(report, failed.substr(report_start(failed).value_or(0)));
+    EXPECT_NE(whole.find(report + "</failure>"), std::string::npos);
+    std::string noted = "\">";
+    append_text(noted, big.substr(0, 3001) + "note: m");
+    EXPECT_NE(whole.find(noted + "</failure>"), std::string::npos);
+    for (const std::size_t piece_size : report_test::small_piece_sizes) {
+        EXPECT_TRUE(document_of_large_outputs(piece_size, largest) == whole) << piece_size;
+        // Markup goes out a piece at a time too; encoded text may pass it by a few characters.
+        EXPECT_LE(largest, piece_size + 4 * max_text_growth) << piece_size;
+    }
 }
 
 TEST(CiJunitReporter, SuiteNameIsTheProgramsFileName) {

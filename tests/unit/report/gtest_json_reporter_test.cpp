@@ -1,6 +1,7 @@
 #include "test_runner/report/gtest_json_reporter.hpp"
 
 #include "tests/unit/report/console_test_support.hpp"
+#include "tests/unit/report/every_escape_class.hpp"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,39 @@ TEST_F(GtestJsonReporterTest, AFailureWithoutLocationIsPlacedAtTheCase) {
     EXPECT_NE(out.text.find("\"failure\": \"tests\\/a_test.cpp:5\\ntime limit exceeded\""),
               std::string::npos)
         << out.text;
+}
+
+// The document of a run whose failures carry large texts, written in pieces of the size.
+std::string document_with_large_failures(std::size_t piece_size, std::size_t& largest_write) {
+    report_test::LargestWriteOutput out;
+    GtestJsonReporter reporter(
+        out, [] { return GtestJsonReporter::Clock::time_point{}; }, [] { return wall_start; },
+        piece_size);
+    RunSummary summary;
+    const std::string big = report_test::every_escape_class_output(40000);
+    EXPECT_TRUE(reporter.run_started(2, std::nullopt));
+    EXPECT_TRUE(
+        finish(reporter, summary, gtest_case("S::crashes", "S", 3), TestOutcome::crash(), big));
+    EXPECT_TRUE(finish(reporter, summary, gtest_case("S::fails", "S", 5), TestOutcome::failed(),
+                       "tests/a_test.cpp:6: Failure\n" + big.substr(3, 5000)));
+    EXPECT_TRUE(reporter.run_finished(summary));
+    largest_write = out.largest;
+    return out.text;
+}
+
+TEST(GtestJsonReporter, LargeFailuresGiveTheSameDocumentInPiecesOfAnySize) {
+    std::size_t largest = 0;
+    const std::string whole =
+        document_with_large_failures(test_runner::report::default_piece_size, largest);
+    EXPECT_EQ(largest, whole.size());
+    EXPECT_NE(whole.find(R"("failure": "tests\/a_test.cpp:3\nplain text \"quoted\" and )"
+                         R"(\\backslash\\ b\ncc\r\nddd)"),
+              std::string::npos)
+        << whole.substr(0, 1000);
+    for (const std::size_t piece_size : report_test::small_piece_sizes) {
+        EXPECT_TRUE(document_with_large_failures(piece_size, largest) == whole) << piece_size;
+        EXPECT_LE(largest, piece_size + 24) << piece_size;
+    }
 }
 
 TEST_F(GtestJsonReporterTest, AnInterruptedRunWritesTheFinishedCases) {

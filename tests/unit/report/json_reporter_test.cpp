@@ -1,5 +1,7 @@
 #include "test_runner/report/json_reporter.hpp"
 
+#include "test_runner/report/json_encoding.hpp"
+#include "tests/unit/report/every_escape_class.hpp"
 #include "tests/unit/support/recording_output.hpp"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,35 @@ TEST(JsonReporterFailure, WriteErrorEndsTheOperationWithoutFlush) {
     const auto finished = json.run_finished(RunSummary{});
     ASSERT_FALSE(finished);
     EXPECT_EQ(finished.error().message, "pipe closed");
+}
+
+TEST(JsonReporterPieces, ALargeOutputGivesTheSameLineInPiecesOfAnySize) {
+    const std::string output = report_test::every_escape_class_output(40000);
+    std::string expected = "{ \"type\": \"test\", \"name\": \"" + std::string(case_name) +
+                           "\", \"event\": \"failed\", \"exec_time\": 0.5, \"stdout\": \"";
+    test_runner::report::json::append_escaped(expected, output);
+    expected += "\", \"message\": \"said \\\"no\\\"\" }\n";
+    const auto line = [&](std::size_t piece_size) {
+        report_test::LargestWriteOutput out;
+        JsonReporter reporter(out, piece_size);
+        RunSummary summary;
+        EXPECT_TRUE(reporter.case_finished(descriptor_named(case_name),
+                                           TestOutcome::failed_with_message("said \"no\""),
+                                           std::chrono::milliseconds(500), output, summary));
+        return out;
+    };
+    const auto whole = line(test_runner::report::default_piece_size);
+    EXPECT_TRUE(whole.text == expected);
+    EXPECT_EQ(whole.writes, 1);
+    for (const std::size_t piece_size : report_test::small_piece_sizes) {
+        const auto pieces = line(piece_size);
+        EXPECT_TRUE(pieces.text == expected) << piece_size;
+        EXPECT_GT(pieces.writes, 1) << piece_size;
+        EXPECT_EQ(pieces.flushes, pieces.writes) << piece_size;
+        // A piece ends once it holds the size; its last part may grow it by a few escapes.
+        EXPECT_LE(pieces.largest, piece_size + 4 * test_runner::report::json::max_escape_growth)
+            << piece_size;
+    }
 }
 
 } // namespace

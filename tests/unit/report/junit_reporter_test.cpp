@@ -1,6 +1,7 @@
 #include "test_runner/report/junit_reporter.hpp"
 
 #include "test_runner/report/junit_encoding.hpp"
+#include "tests/unit/report/every_escape_class.hpp"
 #include "tests/unit/support/recording_output.hpp"
 
 #include <gtest/gtest.h>
@@ -53,16 +54,50 @@ struct Result {
     std::string output;
 };
 
-// The whole document of a run with these results, as the output received it.
-std::string run_document(const std::vector<Result>& results, const RunSummary& summary) {
+// Keeps the output in the summary as the runner does once the reporter has seen the result:
+// where the document takes the outputs from when it is written.
+void keep_output(RunSummary& summary, const Result& r) {
+    switch (r.outcome.kind) {
+    case TestOutcome::Kind::Ok:
+        summary.successes.push_back({r.descriptor, r.output});
+        break;
+    case TestOutcome::Kind::Failed:
+        summary.failures.push_back({r.descriptor, r.output});
+        break;
+    case TestOutcome::Kind::FailedWithMessage:
+        summary.failures.push_back({r.descriptor, r.output + "note: " + r.outcome.message});
+        break;
+    case TestOutcome::Kind::Ignored:
+        summary.ignores.push_back({r.descriptor, r.output});
+        break;
+    case TestOutcome::Kind::TimeLimitExceeded:
+        summary.time_limit_failures.push_back({r.descriptor, r.output});
+        break;
+    }
+}
+
+void forget_outputs(RunSummary& summary) {
+    summary.successes.clear();
+    summary.failures.clear();
+    summary.ignores.clear();
+    summary.time_limit_failures.clear();
+}
+
+// The whole document of a run with these results, as the output received it. The summary's
+// counts are the caller's; the outputs it keeps are this run's alone.
+std::string run_document(const std::vector<Result>& results, RunSummary& summary,
+                         std::size_t piece_size = test_runner::report::default_piece_size) {
+    forget_outputs(summary);
     RecordingOutput out{false};
-    JunitReporter junit{out};
+    JunitReporter junit{out, piece_size};
     EXPECT_TRUE(junit.run_started(results.size(), std::nullopt));
     for (const Result& r : results) {
         EXPECT_TRUE(junit.case_started(r.descriptor));
         EXPECT_TRUE(junit.case_finished(r.descriptor, r.outcome, r.exec_time, r.output, summary));
+        keep_output(summary, r);
     }
     EXPECT_TRUE(junit.run_finished(summary));
+    forget_outputs(summary);
     return out.text;
 }
 
@@ -136,6 +171,8 @@ TEST(JunitReporter, PiecesByOutcome) {
         ASSERT_TRUE(junit.run_started(1, std::nullopt));
         ASSERT_TRUE(
             junit.case_finished(descriptor_named("n"), c.outcome, c.exec_time, c.output, summary));
+        keep_output(summary,
+                    {descriptor_named("n"), c.outcome, c.exec_time, std::string(c.output)});
         const auto finished = junit.run_finished(summary);
         ASSERT_TRUE(finished) << c.label;
         EXPECT_FALSE(*finished) << c.label;
@@ -236,6 +273,32 @@ TEST(JunitReporter, LargeOutputsAreEncodedFromTheRunsRecordsAsTheDocumentIsWritt
     test_runner::report::junit::append_cdata(expected, other);
     expected += "</system-out></testcase>" + std::string(closing);
     EXPECT_TRUE(out.text == expected);
+}
+
+TEST(JunitReporter, OutputsGiveTheSameDocumentInPiecesOfAnySize) {
+    const std::string big = report_test::every_escape_class_output(40000);
+    const std::string other = report_test::every_escape_class_output(3000).substr(11);
+    RunSummary summary;
+    summary.show_output = true;
+    summary.total = 3;
+    summary.passed = 1;
+    summary.failed = 2;
+    const std::vector<Result> results = {
+        {descriptor_named("ok_case"), TestOutcome::ok(), {}, big},
+        {descriptor_named("failed_case"), TestOutcome::failed(), {}, other},
+        {descriptor_named("noted"), TestOutcome::failed_with_message("m"), {}, big},
+    };
+    // Whole, each output's character data is what the encoding gives for the whole output.
+    const std::string expected = run_document(results, summary);
+    for (const std::string& output : {big, other}) {
+        std::string cdata = "<system-out>";
+        test_runner::report::junit::append_cdata(cdata, output);
+        EXPECT_NE(expected.find(cdata + "</system-out>"), std::string::npos);
+    }
+    EXPECT_TRUE(expected.ends_with(closing));
+    for (const std::size_t piece_size : report_test::small_piece_sizes) {
+        EXPECT_TRUE(run_document(results, summary, piece_size) == expected) << piece_size;
+    }
 }
 
 TEST(JunitReporter, ListingOperationsAreNotImplemented) {

@@ -2,6 +2,7 @@
 
 #include "test_runner/records/utf8.hpp"
 #include "tests/unit/report/console_test_support.hpp"
+#include "tests/unit/report/every_escape_class.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,27 @@ TEST(Section, LargeOutputsAreWrittenWholeAndDecodedAcrossEveryPiece) {
     ConsoleWriter writer(out, false);
     ASSERT_TRUE(write_section(writer, "failures", entries));
     EXPECT_EQ(out.text, expected);
+}
+
+TEST(Section, OutputsGiveTheSameBlocksInPiecesOfAnySize) {
+    const std::vector<CaseOutput> entries = {
+        {named("first"), report_test::every_escape_class_output(40000)},
+        {named("second"), report_test::every_escape_class_output(3000).substr(7)},
+    };
+    std::string expected = "\nsuccesses:\n\n";
+    for (const CaseOutput& entry : entries) {
+        expected += "---- " + std::string(entry.descriptor.name) + " stdout ----\n" +
+                    test_runner::decode_utf8_lossy(entry.output) + "\n";
+    }
+    expected += "\nsuccesses:\n    first\n    second\n";
+    for (const std::size_t piece_size : report_test::small_piece_sizes) {
+        report_test::LargestWriteOutput out;
+        ConsoleWriter writer(out, false);
+        ASSERT_TRUE(write_section(writer, "successes", entries, piece_size));
+        EXPECT_TRUE(out.text == expected) << piece_size;
+        // Gathered text stops at a piece, but a heading joins it whole.
+        EXPECT_LE(out.largest, piece_size + 32) << piece_size;
+    }
 }
 
 TEST(Section, StopsAtTheFirstFailedWrite) {
