@@ -254,14 +254,17 @@ private:
 
     // Sends a busy worker its next suite while it still works on its batch, so that it goes on
     // without a round trip through the host. Only while more suites wait than there are
-    // workers: near the end each suite goes to whichever worker is free first.
+    // workers: near the end each suite goes to whichever worker is free first. Without capture
+    // the worker reads the host's answer to each case's start on the same channel: nothing
+    // may come before it there.
     void send_ahead(Slot& slot) {
         const std::size_t live = static_cast<std::size_t>(
             std::count_if(slots_.begin(), slots_.end(), [](const Slot& other) {
                 return other.worker.process >= 0 && !other.finishing;
             }));
-        if (!spread_.processes || slot.batch.empty() || !slot.next.empty() || slot.finishing ||
-            exclusive_running_ || queue_.size() <= live || exclusive(queue_.front())) {
+        if (!spread_.processes || options_.no_capture || slot.batch.empty() || !slot.next.empty() ||
+            slot.finishing || exclusive_running_ || queue_.size() <= live ||
+            exclusive(queue_.front())) {
             return;
         }
         slot.next = std::move(queue_.front());
