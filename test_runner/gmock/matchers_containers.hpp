@@ -36,6 +36,16 @@ public:
             }
             return false;
         }
+        if (!listener->IsInterested()) {
+            // Nobody reads the explanations (a check that passes): none is written.
+            std::size_t i = 0;
+            for (auto it = begin_of(container); it != end_of(container); ++it, ++i) {
+                if (!matchers_[i].Matches(*it)) {
+                    return false;
+                }
+            }
+            return true;
+        }
         std::vector<std::string> explanations(matchers_.size());
         std::size_t i = 0;
         for (auto it = begin_of(container); it != end_of(container); ++it, ++i) {
@@ -112,6 +122,14 @@ public:
     using Elem = ElementOf<Bare<T>>;
     QuantifiedImpl(Matcher<const Elem&> inner, bool all) : inner_(std::move(inner)), all_(all) {}
     bool MatchAndExplain(const T& container, MatchResultListener* listener) const override {
+        if (!listener->IsInterested()) {
+            for (auto it = begin_of(container); it != end_of(container); ++it) {
+                if (inner_.Matches(*it) != all_) {
+                    return !all_;
+                }
+            }
+            return all_;
+        }
         std::size_t i = 0;
         for (auto it = begin_of(container); it != end_of(container); ++it, ++i) {
             StringMatchResultListener inner;
@@ -242,6 +260,9 @@ public:
     bool MatchAndExplain(const T& container, MatchResultListener* listener) const override {
         const std::size_t size =
             distance_ ? size_of(container) : static_cast<std::size_t>(container.size());
+        if (!listener->IsInterested()) {
+            return size_.Matches(size);
+        }
         StringMatchResultListener inner;
         const bool matches = size_.MatchAndExplain(size, &inner);
         *listener << (distance_ ? "whose distance between begin() and end() " : "whose size ")

@@ -25,6 +25,14 @@ public:
     // All: the explanations of the matches, or of the first mismatch.
     // Any: the explanation of the first match, or those of every mismatch.
     bool MatchAndExplain(const T& x, MatchResultListener* listener) const override {
+        if (!listener->IsInterested()) {
+            for (const Matcher<T>& matcher : matchers_) {
+                if (matcher.Matches(x) != all_) {
+                    return !all_;
+                }
+            }
+            return all_;
+        }
         std::string collected;
         for (const Matcher<T>& matcher : matchers_) {
             StringMatchResultListener inner;

@@ -28,6 +28,9 @@ public:
     using Key = Bare<decltype(std::declval<const Bare<T>&>().first)>;
     explicit KeyImpl(Matcher<const Key&> inner) : inner_(std::move(inner)) {}
     bool MatchAndExplain(const T& pair, MatchResultListener* listener) const override {
+        if (!listener->IsInterested()) {
+            return inner_.Matches(pair.first);
+        }
         StringMatchResultListener inner;
         const bool matches = inner_.MatchAndExplain(pair.first, &inner);
         if (!inner.str().empty()) {
@@ -67,6 +70,9 @@ public:
     PairImpl(Matcher<const First&> first, Matcher<const Second&> second)
         : first_(std::move(first)), second_(std::move(second)) {}
     bool MatchAndExplain(const T& pair, MatchResultListener* listener) const override {
+        if (!listener->IsInterested()) {
+            return first_.Matches(pair.first) && second_.Matches(pair.second);
+        }
         StringMatchResultListener first;
         if (!first_.MatchAndExplain(pair.first, &first)) {
             *listener << "whose first field does not match";

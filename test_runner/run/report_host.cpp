@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 
 namespace test_runner {
 
@@ -144,6 +145,9 @@ struct Slot {
     std::unique_ptr<channel::Receiver> events;
     std::vector<std::size_t> running; // positions, in the order they started
     std::vector<std::size_t> batch;   // the positions of the Run command it works on
+    // A suite already sent after the batch, so that the worker goes on to it without waiting
+    // for the host: empty when none.
+    std::vector<std::size_t> next;
     std::optional<LastWords> last_words;
     bool finishing = false; // it has been told to finish
     bool done = false;      // it has finished
@@ -254,11 +258,33 @@ private:
         slot.batch = std::move(queue_.front());
         queue_.pop_front();
         assign(slot);
+        send_ahead(slot);
         return true;
+    }
+
+    // Sends a busy worker its next suite while it still works on its batch, so that it goes on
+    // without a round trip through the host. Only while more suites wait than there are
+    // workers: near the end each suite goes to whichever worker is free first. Without capture
+    // the worker reads the host's answer to each case's start on the same channel: nothing
+    // may come before it there.
+    void send_ahead(Slot& slot) {
+        const std::size_t live = static_cast<std::size_t>(
+            std::count_if(slots_.begin(), slots_.end(), [](const Slot& other) {
+                return other.worker.process >= 0 && !other.finishing;
+            }));
+        if (!spread_.processes || options_.no_capture || slot.batch.empty() || !slot.next.empty() ||
+            slot.finishing || exclusive_running_ || queue_.size() <= live ||
+            exclusive(queue_.front())) {
+            return;
+        }
+        slot.next = std::move(queue_.front());
+        queue_.pop_front();
+        send_run(slot, slot.next, false);
     }
 
     void finish(Slot& slot) {
         slot.batch.clear();
+        slot.next.clear();
         if (!slot.finishing) {
             slot.finishing = true;
             (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Finish, {});
@@ -277,13 +303,17 @@ private:
 
     // Sends the worker what is left of its batch: one at a time in processes; else the
     // suspects one at a time first, then the rest with the run's threads.
-    void assign(Slot& slot) {
+    void assign(Slot& slot) { send_run(slot, slot.batch, true); }
+
+    void send_run(Slot& slot, const std::vector<std::size_t>& batch, bool with_suspects) {
         std::vector<std::uint64_t> alone;
         std::vector<std::uint64_t> rest;
-        for (const std::size_t position : suspects_) {
-            alone.push_back(plan_.cases[position].case_id);
+        if (with_suspects) {
+            for (const std::size_t position : suspects_) {
+                alone.push_back(plan_.cases[position].case_id);
+            }
         }
-        for (const std::size_t position : slot.batch) {
+        for (const std::size_t position : batch) {
             if (finished_[position] ||
                 std::find(suspects_.begin(), suspects_.end(), position) != suspects_.end()) {
                 continue;
@@ -296,12 +326,16 @@ private:
             {note_written_ ? "1" : "", channel::ids_field(alone), channel::ids_field(rest)});
     }
 
-    // Workers left idle while a suite that runs alone waited may take work now.
+    // Workers left idle while a suite that runs alone waited may take work now, and busy
+    // ones their next suite.
     void wake_idle(const Slot& freed) {
         for (Slot& other : slots_) {
-            if (&other != &freed && other.worker.process >= 0 && !other.finishing &&
-                other.batch.empty()) {
-                give_work(other);
+            if (&other != &freed && other.worker.process >= 0 && !other.finishing) {
+                if (other.batch.empty()) {
+                    give_work(other);
+                } else {
+                    send_ahead(other);
+                }
             }
         }
     }
@@ -426,12 +460,22 @@ private:
                                       [&](std::size_t position) { return !finished_[position]; });
         if (left || !suspects_.empty()) {
             assign(slot);
+            if (!slot.next.empty()) {
+                // The suite sent ahead to the worker that died comes after the batch again.
+                send_run(slot, slot.next, false);
+            }
         } else {
             // Its batch is done: on to the next one, or the end of the worker's run.
             if (exclusive_running_) {
                 exclusive_running_ = false;
             }
-            give_work(slot);
+            if (!slot.next.empty()) {
+                slot.batch = std::exchange(slot.next, {});
+                assign(slot);
+                send_ahead(slot);
+            } else {
+                give_work(slot);
+            }
             wake_idle(slot);
         }
         return {};
@@ -518,7 +562,13 @@ private:
                 exclusive_running_ = false;
             }
             slot.batch.clear();
-            give_work(slot);
+            if (!slot.next.empty()) {
+                // The worker has gone on to the suite sent ahead.
+                slot.batch = std::exchange(slot.next, {});
+                send_ahead(slot);
+            } else {
+                give_work(slot);
+            }
             wake_idle(slot);
             return {};
         case channel::Kind::Finished:

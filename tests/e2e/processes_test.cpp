@@ -77,6 +77,28 @@ TEST(Processes, EachSuiteRunsAsUnderGoogleTestAndACrashFailsOnlyItsCase) {
     }
 }
 
+// Without capture each case starts once the host has shown its start: a worker given its next
+// suite ahead still reads that answer first, so every case gets its own result.
+TEST(Processes, WithoutCaptureEveryCaseGetsItsOwnResult) {
+    for (const char* workers : {"1", "2"}) {
+        const e2e::Run run = e2e::run_suite(suite, {"--nocapture", "--test-threads", workers});
+        std::vector<std::string> lines;
+        for (const std::string& line : e2e::lines_of(e2e::normalize(run.out))) {
+            if (line.starts_with("test ") && line.find(" ... ") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        std::sort(lines.begin(), lines.end());
+        // The result lines without the blank line and the count before them.
+        EXPECT_EQ(lines, std::vector<std::string>(result_lines.begin() + 2, result_lines.end()))
+            << workers << "\n"
+            << run.out;
+        EXPECT_NE(run.out.find("test result: FAILED. 7 passed; 3 failed;"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.status, 101);
+    }
+}
+
 // The JSON stream of the same run holds each case once.
 TEST(Processes, JsonStreamHoldsEachCaseOnce) {
     const e2e::Run run =

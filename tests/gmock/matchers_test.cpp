@@ -30,10 +30,15 @@ template <class T> struct Row {
     const char* name;
 };
 
+// Each row both ways: without a listener (a passing check, where matchers skip their
+// explanations) and explaining to one (the failure text's path); the verdicts must agree.
 template <class T> void check_rows(const std::vector<Row<T>>& rows) {
     for (const Row<T>& row : rows) {
         EXPECT_EQ(row.matcher.Matches(row.value), row.matches)
             << row.name << " with " << PrintToString(row.value);
+        StringMatchResultListener listener;
+        EXPECT_EQ(row.matcher.MatchAndExplain(row.value, &listener), row.matches)
+            << row.name << " explained, with " << PrintToString(row.value);
     }
 }
 
