@@ -1,6 +1,7 @@
 #include "test_runner/run/report_host.hpp"
 
 #include "test_runner/report/status_line_reporter.hpp"
+#include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_worker.hpp"
 #include "test_runner/run/worker_channel.hpp"
 
@@ -428,6 +429,7 @@ private:
         switch (message.kind) {
         case channel::Kind::CaseStarted:
             if (const auto position = position_of(fields.at(0))) {
+                arrived_.erase(*position); // a case run again starts its output again
                 started_at_[*position] = Clock::now();
                 slot.running.push_back(*position);
                 if (watch_long_running_) {
@@ -456,6 +458,16 @@ private:
             return {};
         case channel::Kind::CaseFinished:
             return case_finished(slot, fields);
+        case channel::Kind::CaseOutput:
+            // A thread that its case left running may print after the case's result.
+            if (const auto position = position_of(fields.at(0));
+                position && !finished_[*position]) {
+                append_growing(arrived_[*position], fields.at(1));
+            }
+            return {};
+        case channel::Kind::CrashOutput:
+            crash_report_output(fields.at(0), fields.at(1));
+            return {};
         case channel::Kind::RunEndFailure: {
             // Every worker runs the run-end work; a failure it shares with another is one.
             const bool seen = std::any_of(late_.begin(), late_.end(), [&](const RunEndFailure& f) {
@@ -488,7 +500,7 @@ private:
                 }
                 words.ran_nanoseconds =
                     static_cast<std::int64_t>(channel::number_of(fields.at(rest)));
-                words.output = std::move(fields.at(rest + 1));
+                words.output = whole_output(*position, std::move(fields.at(rest + 1)));
                 slot.last_words = std::move(words);
             }
             return {};
@@ -533,9 +545,42 @@ private:
         if (const auto time = channel::optional_of(fields[5])) {
             result.exec_time = Duration(static_cast<Duration::rep>(channel::number_of(*time)));
         }
-        result.output = std::move(fields[6]);
+        result.output = whole_output(*position, std::move(fields[6]));
         result.outcome.properties = channel::pairs_of(fields[7]);
         return record(slot, *position, std::move(result));
+    }
+
+    // A case's output: the pieces that arrived while it ran, then what its capture held at
+    // its end.
+    std::string whole_output(std::size_t position, std::string held) {
+        const auto found = arrived_.find(position);
+        if (found == arrived_.end()) {
+            return held;
+        }
+        std::string output = std::move(found->second);
+        arrived_.erase(found);
+        append_growing(output, held);
+        return output;
+    }
+
+    // The output part of a worker's crash report: what arrived of the case's output, then
+    // what its capture held, on lines of their own.
+    void crash_report_output(std::string_view name, std::string_view held) {
+        std::string_view arrived;
+        if (const auto position = position_of(name)) {
+            if (const auto found = arrived_.find(*position); found != arrived_.end()) {
+                arrived = found->second;
+            }
+        }
+        for (const std::string_view part : {arrived, held}) {
+            if (!part.empty()) {
+                write_error_text(part);
+            }
+        }
+        const std::string_view last = held.empty() ? arrived : held;
+        if (!last.empty() && last.back() != '\n') {
+            write_error_text("\n");
+        }
     }
 
     std::expected<void, RunError> record(Slot& slot, std::size_t position, CaseResult result) {
@@ -576,7 +621,9 @@ private:
                 text = words.what;
             }
         } else if (running.size() == 1) {
+            // Killed with no last words: its output is what arrived.
             culprit = running.front();
+            output = whole_output(*culprit, {});
             const std::string name(plan_.cases[*culprit].descriptor.name);
             if (end.signalled) {
                 text = platform::signal_description(end.code);
@@ -599,6 +646,9 @@ private:
                 names + "\n");
             suspects_ = running;
             std::sort(suspects_.begin(), suspects_.end());
+            for (const std::size_t position : running) {
+                arrived_.erase(position);
+            }
             running.clear();
             return {};
         } else {
@@ -649,6 +699,8 @@ private:
     std::vector<std::size_t> suspects_; // positions to run alone next
     std::deque<RunEndFailure> late_;
     std::deque<std::string> texts_; // ignore messages that results carry
+    // What running cases printed so far, where any of it has arrived.
+    std::unordered_map<std::size_t, std::string> arrived_;
     bool note_written_ = false;
     bool stopped_ = false;
 };

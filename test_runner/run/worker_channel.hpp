@@ -33,6 +33,8 @@ enum class Kind : std::uint32_t {
     RunnerStopped,   // message, file, function, line, column
     BatchDone,       // the cases of the last Run command are all reported (or fail-fast stopped)
     Finished,        // after Finish: the run-end work is done; the worker ends next
+    CaseOutput,      // name, the next piece of what the running case printed
+    CrashOutput,     // name, the bytes its capture held: the case's output in a crash report
     // Host to worker.
     Run = 100, // backtrace note written before?, case ids to run alone, case ids to run
     Finish,    // after BatchDone: no more cases
