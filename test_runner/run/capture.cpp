@@ -41,11 +41,15 @@ void reserve_ahead(std::string& bytes, std::size_t needed) {
 
 } // namespace
 
-void append_growing(std::string& text, std::string_view bytes) {
-    const std::size_t needed = text.size() + bytes.size();
-    if (needed > text.capacity() && needed >= large_buffer_bytes && needed >= bytes.size()) {
+void reserve_growing(std::string& text, std::size_t more) {
+    const std::size_t needed = text.size() + more;
+    if (needed > text.capacity() && needed >= large_buffer_bytes && needed >= more) {
         reserve_ahead(text, needed);
     }
+}
+
+void append_growing(std::string& text, std::string_view bytes) {
+    reserve_growing(text, bytes.size());
     text.append(bytes);
 }
 

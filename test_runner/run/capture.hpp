@@ -61,6 +61,8 @@ private:
 // Appends to a text that grows large, as a capture does: few moves, each into room whose
 // untouched part costs address space only.
 void append_growing(std::string& text, std::string_view bytes);
+// Makes room for more bytes at the end of such a text, growing it the same way.
+void reserve_growing(std::string& text, std::size_t more);
 
 namespace detail {
 // Gives the calling thread a handle for the scope's lifetime, then restores the one it had.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 namespace test_runner {
@@ -34,6 +35,14 @@ struct LastWords {
     std::int64_t ran_nanoseconds = 0;
     std::string output;
 };
+
+// A search that skips ahead by up to the note's length: a case's output may be hundreds of
+// MiB, and a plain search stops at every 'n' in it.
+bool holds_backtrace_note(std::string_view output) {
+    static const std::boyer_moore_horspool_searcher searcher(backtrace_note.begin(),
+                                                             backtrace_note.end());
+    return std::search(output.begin(), output.end(), searcher) != output.end();
+}
 
 std::string exit_text(std::string_view how, int code) {
     return "ended the process with " + std::string(how) + "(" + std::to_string(code) +
@@ -212,6 +221,7 @@ private:
     void begin(Slot& slot, const platform::StartedWorker& worker) {
         slot.worker = worker;
         slot.events = std::make_unique<channel::Receiver>(worker.host_side.read);
+        slot.events->place_last_field(channel::Kind::CaseOutput, &HostRun::place_piece, this);
         slot.running.clear();
         slot.last_words.reset();
         slot.finishing = false;
@@ -458,12 +468,7 @@ private:
             return {};
         case channel::Kind::CaseFinished:
             return case_finished(slot, fields);
-        case channel::Kind::CaseOutput:
-            // A thread that its case left running may print after the case's result.
-            if (const auto position = position_of(fields.at(0));
-                position && !finished_[*position]) {
-                append_growing(arrived_[*position], fields.at(1));
-            }
+        case channel::Kind::CaseOutput: // its piece is in place already (place_piece)
             return {};
         case channel::Kind::CrashOutput:
             crash_report_output(fields.at(0), fields.at(1));
@@ -550,6 +555,24 @@ private:
         return record(slot, *position, std::move(result));
     }
 
+    // Where a piece of a running case's output goes, read straight from the pipe: after what
+    // arrived of it before. A thread that its case left running may print after the case's
+    // result: that is dropped.
+    static std::string* place_piece(void* context, const channel::Message& message,
+                                    std::size_t size) {
+        HostRun& run = *static_cast<HostRun*>(context);
+        if (message.fields.empty()) {
+            return nullptr;
+        }
+        const auto position = run.position_of(message.fields.front());
+        if (!position || run.finished_[*position]) {
+            return nullptr;
+        }
+        std::string& arrived = run.arrived_[*position];
+        reserve_growing(arrived, size);
+        return &arrived;
+    }
+
     // A case's output: the pieces that arrived while it ran, then what its capture held at
     // its end.
     std::string whole_output(std::size_t position, std::string held) {
@@ -584,7 +607,7 @@ private:
     }
 
     std::expected<void, RunError> record(Slot& slot, std::size_t position, CaseResult result) {
-        if (!note_written_ && result.output.find(backtrace_note) != std::string::npos) {
+        if (!note_written_ && holds_backtrace_note(result.output)) {
             note_written_ = true;
         }
         finished_[position] = true;

@@ -1,5 +1,6 @@
 #include "test_runner/run/worker_channel.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -182,6 +183,13 @@ std::optional<Message> Receiver::next() {
         if (size > left) {
             return std::nullopt;
         }
+        if (placer_ != nullptr && message.kind == placed_kind_ && i + 1 == count) {
+            if (!read_placed(message, size)) {
+                return std::nullopt;
+            }
+            left -= size;
+            continue;
+        }
         std::string field(size, '\0');
         if (!read_exact(field.data(), size)) {
             return std::nullopt;
@@ -190,6 +198,31 @@ std::optional<Message> Receiver::next() {
         message.fields.push_back(std::move(field));
     }
     return message;
+}
+
+bool Receiver::read_placed(const Message& message, std::size_t size) {
+    std::string* const text = placer_(placer_context_, message, size);
+    const std::size_t kept = text != nullptr ? text->size() : 0;
+    // Through a small buffer that stays in the cache, not straight into the text: the first
+    // touch of the text's fresh memory faults, and inside the pipe's read that would keep the
+    // pipe locked against the worker's next write.
+    if (scratch_.empty()) {
+        scratch_.resize(128 * 1024);
+    }
+    while (size > 0) {
+        const std::size_t part = std::min(size, scratch_.size());
+        if (!read_exact(scratch_.data(), part)) {
+            if (text != nullptr) {
+                text->resize(kept); // a field cut short adds nothing
+            }
+            return false;
+        }
+        if (text != nullptr) {
+            text->append(scratch_.data(), part);
+        }
+        size -= part;
+    }
+    return true;
 }
 
 bool Receiver::read_exact(char* into, std::size_t size) {

@@ -111,13 +111,27 @@ class Receiver {
 public:
     explicit Receiver(platform::Handle handle) : handle_(handle) {}
     std::optional<Message> next();
+    // Where the last field of a message of one kind goes instead of into the message: appended
+    // to the text that the placer names for the fields read before it (none: it is dropped),
+    // straight from the pipe. A field cut short adds nothing.
+    using Placer = std::string* (*)(void* context, const Message& message, std::size_t size);
+    void place_last_field(Kind kind, Placer placer, void* context) {
+        placed_kind_ = kind;
+        placer_ = placer;
+        placer_context_ = context;
+    }
     platform::Handle handle() const { return handle_; }
     // True when bytes already read wait here: next() goes on without waiting for the pipe.
     bool buffered() const { return begin_ != end_; }
 
 private:
     bool read_exact(char* into, std::size_t size);
+    bool read_placed(const Message& message, std::size_t size);
     platform::Handle handle_;
+    Kind placed_kind_ = Kind::Finished;
+    Placer placer_ = nullptr;
+    void* placer_context_ = nullptr;
+    std::vector<char> scratch_; // what placed fields go through
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
