@@ -154,6 +154,13 @@ struct Slot {
     std::unique_ptr<channel::Receiver> events;
     std::vector<std::size_t> running; // positions, in the order they started
     std::vector<std::size_t> batch;   // the positions of the Run command it works on
+    // Where in the batch the cases not yet sent to this worker start, and before which every
+    // case has finished.
+    std::size_t unsent = 0;
+    std::size_t finished_before = 0;
+    // Once a worker of the slot has died, the batch goes out in parts: each new worker is sent
+    // a bounded number of cases, so that a crash costs the same however many are left.
+    bool in_parts = false;
     std::optional<LastWords> last_words;
     bool finishing = false; // it has been told to finish
     bool done = false;      // it has finished
@@ -171,6 +178,8 @@ public:
           long_running_after_(settings.long_running_after), finished_(plan.cases.size(), false),
           announced_(plan.cases.size(), false), long_running_told_(plan.cases.size(), false),
           started_at_(plan.cases.size()) {
+        part_size_ =
+            std::max<std::size_t>(part_size_, 32 * static_cast<std::size_t>(settings.worker_count));
         position_.reserve(plan.cases.size());
         for (std::size_t i = 0; i < plan.cases.size(); ++i) {
             position_.emplace(plan.cases[i].descriptor.name, i);
@@ -253,6 +262,8 @@ private:
             exclusive_running_ = true;
         }
         slot.batch = std::move(queue_.front());
+        slot.unsent = 0;
+        slot.finished_before = 0;
         queue_.pop_front();
         assign(slot);
         return true;
@@ -284,12 +295,16 @@ private:
         for (const std::size_t position : suspects_) {
             alone.push_back(plan_.cases[position].case_id);
         }
-        for (const std::size_t position : slot.batch) {
+        std::size_t sent = 0;
+        for (; slot.unsent < slot.batch.size() && (!slot.in_parts || sent < part_size_);
+             ++slot.unsent) {
+            const std::size_t position = slot.batch[slot.unsent];
             if (finished_[position] ||
                 std::find(suspects_.begin(), suspects_.end(), position) != suspects_.end()) {
                 continue;
             }
             (spread_.processes ? alone : rest).push_back(plan_.cases[position].case_id);
+            ++sent;
         }
         // A worker that dies early leaves this unread; its death tells the rest.
         (void)channel::write_message(
@@ -419,8 +434,14 @@ private:
             platform::exit_process(failure_status);
         }
         begin(slot, *started);
-        const bool left = std::any_of(slot.batch.begin(), slot.batch.end(),
-                                      [&](std::size_t position) { return !finished_[position]; });
+        // What the dead worker was sent and did not finish goes to the new one.
+        slot.in_parts = true;
+        while (slot.finished_before < slot.batch.size() &&
+               finished_[slot.batch[slot.finished_before]]) {
+            ++slot.finished_before;
+        }
+        slot.unsent = slot.finished_before;
+        const bool left = slot.finished_before < slot.batch.size();
         if (left || !suspects_.empty()) {
             assign(slot);
         } else {
@@ -517,6 +538,10 @@ private:
                                                        channel::number_of(fields.at(3))}});
         }
         case channel::Kind::BatchDone:
+            if (slot.unsent < slot.batch.size()) {
+                assign(slot); // the next part
+                return {};
+            }
             if (exclusive_running_ && exclusive(slot.batch)) {
                 exclusive_running_ = false;
             }
@@ -726,6 +751,8 @@ private:
     std::unordered_map<std::size_t, std::string> arrived_;
     bool note_written_ = false;
     bool stopped_ = false;
+    // Enough cases per part that the run's threads stay busy between parts.
+    std::size_t part_size_ = 256;
 };
 
 } // namespace
