@@ -113,7 +113,7 @@ public:
     std::optional<Message> next();
     // Where the last field of a message of one kind goes instead of into the message: appended
     // to the text that the placer names for the fields read before it (none: it is dropped),
-    // straight from the pipe. A field cut short adds nothing.
+    // with no string of its own on the way. A field cut short adds nothing.
     using Placer = std::string* (*)(void* context, const Message& message, std::size_t size);
     void place_last_field(Kind kind, Placer placer, void* context) {
         placed_kind_ = kind;
