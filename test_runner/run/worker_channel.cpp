@@ -202,27 +202,35 @@ std::optional<Message> Receiver::next() {
 
 bool Receiver::read_placed(const Message& message, std::size_t size) {
     std::string* const text = placer_(placer_context_, message, size);
-    const std::size_t kept = text != nullptr ? text->size() : 0;
-    // Through a small buffer that stays in the cache, not straight into the text: the first
-    // touch of the text's fresh memory faults, and inside the pipe's read that would keep the
-    // pipe locked against the worker's next write.
-    if (scratch_.empty()) {
-        scratch_.resize(128 * 1024);
-    }
-    while (size > 0) {
-        const std::size_t part = std::min(size, scratch_.size());
-        if (!read_exact(scratch_.data(), part)) {
-            if (text != nullptr) {
-                text->resize(kept); // a field cut short adds nothing
+    if (text == nullptr) {
+        std::vector<char> dropped(std::min<std::size_t>(size, buffer_.size()));
+        while (size > 0) {
+            const std::size_t part = std::min(size, dropped.size());
+            if (!read_exact(dropped.data(), part)) {
+                return false;
             }
-            return false;
+            size -= part;
         }
-        if (text != nullptr) {
-            text->append(scratch_.data(), part);
-        }
-        size -= part;
+        return true;
     }
-    return true;
+    const std::size_t kept = text->size();
+    // The room is there before the call: where it would grow the string itself, GCC 12's
+    // resize_and_overwrite hands the operation the new capacity instead of the new size.
+    if (kept + size > text->capacity()) {
+        text->reserve(std::max(kept + size, 2 * text->capacity()));
+    }
+    bool read = false;
+    text->resize_and_overwrite(kept + size, [&](char* bytes, std::size_t) {
+        // Fresh memory faults at its first touch: touched here, page by page, it does not
+        // fault inside the read, which holds the pipe locked against the worker's next write.
+        constexpr std::size_t page = 4096;
+        for (std::size_t at = 0; at < size; at += page) {
+            bytes[kept + at] = 0;
+        }
+        read = read_exact(bytes + kept, size);
+        return read ? kept + size : kept; // a field cut short adds nothing
+    });
+    return read;
 }
 
 bool Receiver::read_exact(char* into, std::size_t size) {

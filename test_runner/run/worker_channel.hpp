@@ -131,7 +131,6 @@ private:
     Kind placed_kind_ = Kind::Finished;
     Placer placer_ = nullptr;
     void* placer_context_ = nullptr;
-    std::vector<char> scratch_; // what placed fields go through
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
