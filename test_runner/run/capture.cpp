@@ -43,13 +43,61 @@ void reserve_ahead(std::string& bytes, std::size_t needed) {
 
 } // namespace
 
+void reserve_growing(std::string& text, std::size_t more) {
+    const std::size_t needed = text.size() + more;
+    if (needed > text.capacity() && needed >= large_buffer_bytes && needed >= more) {
+        reserve_ahead(text, needed);
+    }
+}
+
+void append_growing(std::string& text, std::string_view bytes) {
+    reserve_growing(text, bytes.size());
+    text.append(bytes);
+}
+
+namespace {
+
+constinit std::atomic<CapturePieceSink> piece_sink{nullptr};
+
+} // namespace
+
+void stream_captures_to(CapturePieceSink sink) {
+    piece_sink.store(sink, std::memory_order_release);
+}
+
+CaptureBuffer::CaptureBuffer(std::string_view case_name)
+    : sink_(piece_sink.load(std::memory_order_acquire)) {
+    if (sink_ != nullptr) {
+        name_ = case_name; // a copy: threads the case left running may print after it ended
+    }
+}
+
 void CaptureBuffer::append(std::string_view bytes) {
     const std::lock_guard lock(mutex_);
-    const std::size_t needed = bytes_.size() + bytes.size();
-    if (needed > bytes_.capacity() && needed >= large_buffer_bytes && needed >= bytes.size()) {
-        reserve_ahead(bytes_, needed);
+    if (sink_ != nullptr) {
+        append_streamed(bytes);
+    } else {
+        append_growing(bytes_, bytes);
     }
-    bytes_.append(bytes);
+}
+
+void CaptureBuffer::append_streamed(std::string_view bytes) {
+    // The room is taken before the first byte is in, and the bytes never outgrow it: a crash
+    // report reading without the lock always reads memory the buffer owns.
+    if (bytes_.capacity() < capture_piece_bytes) {
+        bytes_.reserve(capture_piece_bytes);
+    }
+    while (!bytes.empty()) {
+        const std::size_t room = capture_piece_bytes - bytes_.size();
+        const std::size_t taken = std::min(room, bytes.size());
+        bytes_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (bytes_.size() == capture_piece_bytes) {
+            // Sent under the lock, so that the pieces of threads of one case keep their order.
+            sink_(name_, bytes_);
+            bytes_.clear();
+        }
+    }
 }
 
 std::string CaptureBuffer::contents() const {

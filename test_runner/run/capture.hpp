@@ -4,6 +4,7 @@
 #include "test_runner/run/panic.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,21 +18,51 @@
 
 namespace test_runner {
 
+// Where the captures of a worker process's cases go as they are printed: a case's name and
+// one piece of what it printed, in order.
+using CapturePieceSink = void (*)(std::string_view case_name, std::string_view piece);
+
+// The most a streaming capture holds before it sends its bytes on. A quarter of the worker
+// pipe (1 MiB on Linux): the worker goes on printing while the host takes the pieces before,
+// each piece costs a handful of system calls, and a worker holds little per running case.
+inline constexpr std::size_t capture_piece_bytes = std::size_t{256} << 10;
+
+// Set once by a worker process before it runs a case: from then on the capture of each case
+// goes out in pieces; nothing (the default) keeps every byte until the case ends.
+void stream_captures_to(CapturePieceSink sink);
+
 // The bytes that one running case prints. Shared by the case's worker and every thread the
 // case starts (thread_inheritance.hpp); appends and copies take the lock.
 class CaptureBuffer {
 public:
+    // Keeps every byte until it is taken.
+    CaptureBuffer() = default;
+    // A case's capture: sent on in pieces where stream_captures_to has set a sink, else kept.
+    explicit CaptureBuffer(std::string_view case_name);
+
     void append(std::string_view bytes);
+    // What has not been sent on (all of it when nothing streams).
     std::string contents() const;
-    // Moves the bytes out, leaving the buffer empty.
+    // Moves the bytes not sent on out, leaving the buffer empty.
     std::string take();
-    // The bytes so far without the lock, for the crash report alone (see crash_report.cpp).
+    // The bytes not sent on, without the lock, for the crash report alone (see
+    // crash_report.cpp). While the capture streams they stay in room that never moves.
     std::string_view unlocked_view() const noexcept { return bytes_; }
 
 private:
+    void append_streamed(std::string_view bytes);
+
     mutable std::mutex mutex_;
     std::string bytes_;
+    CapturePieceSink sink_ = nullptr;
+    std::string name_;
 };
+
+// Appends to a text that grows large, as a capture does: few moves, each into room whose
+// untouched part costs address space only.
+void append_growing(std::string& text, std::string_view bytes);
+// Makes room for more bytes at the end of such a text, growing it the same way.
+void reserve_growing(std::string& text, std::size_t more);
 
 namespace detail {
 // Gives the calling thread a handle for the scope's lifetime, then restores the one it had.

@@ -53,7 +53,7 @@ std::string failed_checks_message(std::uint64_t count) {
 
 // The records of one case that the threads it starts share: one allocation for both.
 struct CaseRecords {
-    explicit CaseRecords(PanicLocation location) : failures(location) {}
+    CaseRecords(PanicLocation location, std::string_view name) : buffer(name), failures(location) {}
     CaptureBuffer buffer;
     ThreadFailures failures;
 };
@@ -64,7 +64,8 @@ struct CaseRun final : ResultRoom {
     CaseRun(const LaunchSettings& launch, std::uint64_t id, const TestDescriptor& case_descriptor,
             std::shared_ptr<ResultsChannel> channel)
         : settings(launch), case_id(id), descriptor(case_descriptor), results(std::move(channel)) {
-        const auto records = std::make_shared<CaseRecords>(case_location(descriptor));
+        const auto records =
+            std::make_shared<CaseRecords>(case_location(descriptor), descriptor.name);
         if (!settings.no_capture) {
             buffer = CaptureTarget(records, &records->buffer);
         }

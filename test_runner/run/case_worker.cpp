@@ -1,5 +1,6 @@
 #include "test_runner/run/case_worker.hpp"
 
+#include "test_runner/run/capture.hpp"
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/run_end.hpp"
 #include "test_runner/run/supervisor.hpp"
@@ -77,6 +78,14 @@ std::vector<NumberedCase> cases_of(std::string_view packed,
     return cases;
 }
 
+// A piece of a running case's capture, on to the host as it is printed. A process that a case
+// forked has no channel: what it prints is not the case's.
+void send_output_piece(std::string_view case_name, std::string_view piece) {
+    if (channel::Sender* const sender = channel::worker_sender()) {
+        sender->send(channel::Kind::CaseOutput, {case_name, piece});
+    }
+}
+
 [[noreturn]] void stop_worker(channel::Sender& sender, const RunnerStop& stop) {
     sender.send(channel::Kind::RunnerStopped,
                 {stop.message, stop.where.file, channel::number_field(stop.where.line),
@@ -108,6 +117,7 @@ void run_case_worker(platform::WorkerPipes pipes) {
     std::optional<TerminateHandlerScope> terminate_handler;
     if (!setup.options->no_capture) {
         terminate_handler.emplace();
+        stream_captures_to(&send_output_piece);
     }
     for (;;) {
         const std::optional<channel::Message> command = commands.next();

@@ -143,6 +143,11 @@ void send_crash_text(std::string_view text) {
     channel::worker_sender()->send_last(channel::Kind::CrashText, {text});
 }
 
+// The host puts what it has of the case's output before the bytes the capture still holds.
+void send_crash_output(std::string_view name, std::string_view held) {
+    channel::worker_sender()->send_last(channel::Kind::CrashOutput, {name, held});
+}
+
 // The case's capture, read without its lock (see write_crash_report).
 std::string_view case_output() {
     if (const CaptureBuffer* capture = current_capture_target().get()) {
@@ -218,7 +223,7 @@ bool send_crash(std::string_view fault) {
     last_words_sent.store(true);
     const SlotView crashed = calling_threads_case();
     if (!reported_here) {
-        write_crash_report(fault, &send_crash_text);
+        write_crash_report(fault, &send_crash_text, &send_crash_output);
     }
     if (crashed.owner != nullptr) {
         const channel::NumberBytes ran(platform::monotonic_nanoseconds() - crashed.started);
@@ -249,7 +254,8 @@ bool send_exit(std::string_view how, std::optional<int> status) {
     return true;
 }
 
-void write_crash_report(std::string_view fault, void (*write)(std::string_view)) {
+void write_crash_report(std::string_view fault, void (*write)(std::string_view),
+                        void (*write_output)(std::string_view name, std::string_view held)) {
     const SlotView crashed = calling_threads_case();
 
     CrashText text(write);
@@ -261,9 +267,15 @@ void write_crash_report(std::string_view fault, void (*write)(std::string_view))
         // fault again; the crash line is out by then, and the process ends by a signal anyway.
         if (const CaptureBuffer* capture = current_capture_target().get()) {
             const std::string_view output = capture->unlocked_view();
-            text << "---- " << crashed.name << " stdout ----\n" << output;
-            if (!output.empty() && output.back() != '\n') {
-                text << "\n";
+            text << "---- " << crashed.name << " stdout ----\n";
+            if (write_output != nullptr) {
+                text.flush();
+                write_output(crashed.name, output); // it ends the output's last line too
+            } else {
+                text << output;
+                if (!output.empty() && output.back() != '\n') {
+                    text << "\n";
+                }
             }
         }
     } else {

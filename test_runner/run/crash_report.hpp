@@ -25,8 +25,11 @@ private:
 
 // Writes the crash report of the calling thread through write, with the fault as the crash
 // handler describes it. Async-signal-safe as long as write is: it reads memory only, and
-// writes from a fixed buffer.
-void write_crash_report(std::string_view fault, void (*write)(std::string_view));
+// writes from a fixed buffer. With write_output, the case's output goes through it instead, as
+// its name and the bytes its capture still holds (a worker's capture has sent the rest on).
+void write_crash_report(std::string_view fault, void (*write)(std::string_view),
+                        void (*write_output)(std::string_view name,
+                                             std::string_view held) = nullptr);
 
 // The name of the case that the calling thread belongs to, while it runs.
 std::optional<std::string_view> running_case_name();

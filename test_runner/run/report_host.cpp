@@ -1,12 +1,14 @@
 #include "test_runner/run/report_host.hpp"
 
 #include "test_runner/report/status_line_reporter.hpp"
+#include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_worker.hpp"
 #include "test_runner/run/worker_channel.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -34,6 +36,14 @@ struct LastWords {
     std::int64_t ran_nanoseconds = 0;
     std::string output;
 };
+
+// A search that skips ahead by up to the note's length: a case's output may be hundreds of
+// MiB, and a plain search stops at every 'n' in it.
+bool holds_backtrace_note(std::string_view output) {
+    static const std::boyer_moore_horspool_searcher searcher(backtrace_note.begin(),
+                                                             backtrace_note.end());
+    return std::search(output.begin(), output.end(), searcher) != output.end();
+}
 
 std::string exit_text(std::string_view how, int code) {
     return "ended the process with " + std::string(how) + "(" + std::to_string(code) +
@@ -148,6 +158,13 @@ struct Slot {
     // A suite already sent after the batch, so that the worker goes on to it without waiting
     // for the host: empty when none.
     std::vector<std::size_t> next;
+    // Where in the batch the cases not yet sent to this worker start, and before which every
+    // case has finished.
+    std::size_t unsent = 0;
+    std::size_t finished_before = 0;
+    // Once a worker of the slot has died, the batch goes out in parts: each new worker is sent
+    // a bounded number of cases, so that a crash costs the same however many are left.
+    bool in_parts = false;
     std::optional<LastWords> last_words;
     bool finishing = false; // it has been told to finish
     bool done = false;      // it has finished
@@ -165,6 +182,8 @@ public:
           long_running_after_(settings.long_running_after), finished_(plan.cases.size(), false),
           announced_(plan.cases.size(), false), long_running_told_(plan.cases.size(), false),
           started_at_(plan.cases.size()) {
+        part_size_ =
+            std::max<std::size_t>(part_size_, 32 * static_cast<std::size_t>(settings.worker_count));
         position_.reserve(plan.cases.size());
         for (std::size_t i = 0; i < plan.cases.size(); ++i) {
             position_.emplace(plan.cases[i].descriptor.name, i);
@@ -225,6 +244,7 @@ private:
     void begin(Slot& slot, const platform::StartedWorker& worker) {
         slot.worker = worker;
         slot.events = std::make_unique<channel::Receiver>(worker.host_side.read);
+        slot.events->place_last_field(channel::Kind::CaseOutput, &HostRun::place_piece, this);
         slot.running.clear();
         slot.last_words.reset();
         slot.finishing = false;
@@ -256,6 +276,8 @@ private:
             exclusive_running_ = true;
         }
         slot.batch = std::move(queue_.front());
+        slot.unsent = 0;
+        slot.finished_before = 0;
         queue_.pop_front();
         assign(slot);
         send_ahead(slot);
@@ -272,8 +294,10 @@ private:
             std::count_if(slots_.begin(), slots_.end(), [](const Slot& other) {
                 return other.worker.process >= 0 && !other.finishing;
             }));
+        // After a worker of the slot died its batch goes out in parts, which a suite sent
+        // ahead would come between.
         if (!spread_.processes || options_.no_capture || slot.batch.empty() || !slot.next.empty() ||
-            slot.finishing || exclusive_running_ || queue_.size() <= live ||
+            slot.in_parts || slot.finishing || exclusive_running_ || queue_.size() <= live ||
             exclusive(queue_.front())) {
             return;
         }
@@ -301,10 +325,26 @@ private:
         }
     }
 
-    // Sends the worker what is left of its batch: one at a time in processes; else the
-    // suspects one at a time first, then the rest with the run's threads.
-    void assign(Slot& slot) { send_run(slot, slot.batch, true); }
+    // Sends the worker what is left of its batch (once a worker of the slot has died, a part of
+    // it at a time).
+    void assign(Slot& slot) {
+        std::vector<std::size_t> part;
+        for (; slot.unsent < slot.batch.size() && (!slot.in_parts || part.size() < part_size_);
+             ++slot.unsent) {
+            const std::size_t position = slot.batch[slot.unsent];
+            if (!finished_[position] && !is_suspect(position)) {
+                part.push_back(position);
+            }
+        }
+        send_run(slot, part, true);
+    }
 
+    bool is_suspect(std::size_t position) const {
+        return std::find(suspects_.begin(), suspects_.end(), position) != suspects_.end();
+    }
+
+    // Sends cases to the worker: one at a time in processes; else the suspects (when asked)
+    // one at a time first, then the rest with the run's threads.
     void send_run(Slot& slot, const std::vector<std::size_t>& batch, bool with_suspects) {
         std::vector<std::uint64_t> alone;
         std::vector<std::uint64_t> rest;
@@ -314,8 +354,7 @@ private:
             }
         }
         for (const std::size_t position : batch) {
-            if (finished_[position] ||
-                std::find(suspects_.begin(), suspects_.end(), position) != suspects_.end()) {
+            if (finished_[position] || is_suspect(position)) {
                 continue;
             }
             (spread_.processes ? alone : rest).push_back(plan_.cases[position].case_id);
@@ -456,26 +495,27 @@ private:
             platform::exit_process(failure_status);
         }
         begin(slot, *started);
-        const bool left = std::any_of(slot.batch.begin(), slot.batch.end(),
-                                      [&](std::size_t position) { return !finished_[position]; });
+        // What the dead worker was sent and did not finish goes to the new one.
+        slot.in_parts = true;
+        while (slot.finished_before < slot.batch.size() &&
+               finished_[slot.batch[slot.finished_before]]) {
+            ++slot.finished_before;
+        }
+        slot.unsent = slot.finished_before;
+        const bool left = slot.finished_before < slot.batch.size();
+        if (!slot.next.empty()) {
+            // The suite sent ahead to the worker that died waits its turn again: the batch now
+            // goes out in parts, which must not have it between them.
+            queue_.push_front(std::exchange(slot.next, {}));
+        }
         if (left || !suspects_.empty()) {
             assign(slot);
-            if (!slot.next.empty()) {
-                // The suite sent ahead to the worker that died comes after the batch again.
-                send_run(slot, slot.next, false);
-            }
         } else {
             // Its batch is done: on to the next one, or the end of the worker's run.
             if (exclusive_running_) {
                 exclusive_running_ = false;
             }
-            if (!slot.next.empty()) {
-                slot.batch = std::exchange(slot.next, {});
-                assign(slot);
-                send_ahead(slot);
-            } else {
-                give_work(slot);
-            }
+            give_work(slot);
             wake_idle(slot);
         }
         return {};
@@ -486,6 +526,7 @@ private:
         switch (message.kind) {
         case channel::Kind::CaseStarted:
             if (const auto position = position_of(fields.at(0))) {
+                arrived_.erase(*position); // a case run again starts its output again
                 started_at_[*position] = Clock::now();
                 slot.running.push_back(*position);
                 if (watch_long_running_) {
@@ -514,6 +555,11 @@ private:
             return {};
         case channel::Kind::CaseFinished:
             return case_finished(slot, fields);
+        case channel::Kind::CaseOutput: // its piece is in place already (place_piece)
+            return {};
+        case channel::Kind::CrashOutput:
+            crash_report_output(fields.at(0), fields.at(1));
+            return {};
         case channel::Kind::RunEndFailure: {
             // Every worker runs the run-end work; a failure it shares with another is one.
             const bool seen = std::any_of(late_.begin(), late_.end(), [&](const RunEndFailure& f) {
@@ -546,7 +592,7 @@ private:
                 }
                 words.ran_nanoseconds =
                     static_cast<std::int64_t>(channel::number_of(fields.at(rest)));
-                words.output = std::move(fields.at(rest + 1));
+                words.output = whole_output(*position, std::move(fields.at(rest + 1)));
                 slot.last_words = std::move(words);
             }
             return {};
@@ -558,13 +604,19 @@ private:
                                                        channel::number_of(fields.at(3))}});
         }
         case channel::Kind::BatchDone:
+            if (slot.unsent < slot.batch.size()) {
+                assign(slot); // the next part
+                return {};
+            }
             if (exclusive_running_ && exclusive(slot.batch)) {
                 exclusive_running_ = false;
             }
             slot.batch.clear();
             if (!slot.next.empty()) {
-                // The worker has gone on to the suite sent ahead.
+                // The worker has gone on to the suite sent ahead, which it was sent whole.
                 slot.batch = std::exchange(slot.next, {});
+                slot.unsent = slot.batch.size();
+                slot.finished_before = 0;
                 send_ahead(slot);
             } else {
                 give_work(slot);
@@ -597,13 +649,64 @@ private:
         if (const auto time = channel::optional_of(fields[5])) {
             result.exec_time = Duration(static_cast<Duration::rep>(channel::number_of(*time)));
         }
-        result.output = std::move(fields[6]);
+        result.output = whole_output(*position, std::move(fields[6]));
         result.outcome.properties = channel::pairs_of(fields[7]);
         return record(slot, *position, std::move(result));
     }
 
+    // Where a piece of a running case's output goes, read straight from the pipe: after what
+    // arrived of it before. A thread that its case left running may print after the case's
+    // result: that is dropped.
+    static std::string* place_piece(void* context, const channel::Message& message,
+                                    std::size_t size) {
+        HostRun& run = *static_cast<HostRun*>(context);
+        if (message.fields.empty()) {
+            return nullptr;
+        }
+        const auto position = run.position_of(message.fields.front());
+        if (!position || run.finished_[*position]) {
+            return nullptr;
+        }
+        std::string& arrived = run.arrived_[*position];
+        reserve_growing(arrived, size);
+        return &arrived;
+    }
+
+    // A case's output: the pieces that arrived while it ran, then what its capture held at
+    // its end.
+    std::string whole_output(std::size_t position, std::string held) {
+        const auto found = arrived_.find(position);
+        if (found == arrived_.end()) {
+            return held;
+        }
+        std::string output = std::move(found->second);
+        arrived_.erase(found);
+        append_growing(output, held);
+        return output;
+    }
+
+    // The output part of a worker's crash report: what arrived of the case's output, then
+    // what its capture held, on lines of their own.
+    void crash_report_output(std::string_view name, std::string_view held) {
+        std::string_view arrived;
+        if (const auto position = position_of(name)) {
+            if (const auto found = arrived_.find(*position); found != arrived_.end()) {
+                arrived = found->second;
+            }
+        }
+        for (const std::string_view part : {arrived, held}) {
+            if (!part.empty()) {
+                write_error_text(part);
+            }
+        }
+        const std::string_view last = held.empty() ? arrived : held;
+        if (!last.empty() && last.back() != '\n') {
+            write_error_text("\n");
+        }
+    }
+
     std::expected<void, RunError> record(Slot& slot, std::size_t position, CaseResult result) {
-        if (!note_written_ && result.output.find(backtrace_note) != std::string::npos) {
+        if (!note_written_ && holds_backtrace_note(result.output)) {
             note_written_ = true;
         }
         finished_[position] = true;
@@ -640,7 +743,9 @@ private:
                 text = words.what;
             }
         } else if (running.size() == 1) {
+            // Killed with no last words: its output is what arrived.
             culprit = running.front();
+            output = whole_output(*culprit, {});
             const std::string name(plan_.cases[*culprit].descriptor.name);
             if (end.signalled) {
                 text = platform::signal_description(end.code);
@@ -663,6 +768,9 @@ private:
                 names + "\n");
             suspects_ = running;
             std::sort(suspects_.begin(), suspects_.end());
+            for (const std::size_t position : running) {
+                arrived_.erase(position);
+            }
             running.clear();
             return {};
         } else {
@@ -713,8 +821,12 @@ private:
     std::vector<std::size_t> suspects_; // positions to run alone next
     std::deque<RunEndFailure> late_;
     std::deque<std::string> texts_; // ignore messages that results carry
+    // What running cases printed so far, where any of it has arrived.
+    std::unordered_map<std::size_t, std::string> arrived_;
     bool note_written_ = false;
     bool stopped_ = false;
+    // Enough cases per part that the run's threads stay busy between parts.
+    std::size_t part_size_ = 256;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "test_runner/run/worker_channel.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -198,7 +199,8 @@ bool Receiver::next(Message& into) {
         return false;
     }
     into.fields.resize(count);
-    for (std::string& field : into.fields) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string& field = into.fields[i];
         char size_bytes[8];
         if (left < 8 || !read_exact(size_bytes, 8)) {
             return false;
@@ -208,6 +210,14 @@ bool Receiver::next(Message& into) {
         if (size > left) {
             return false;
         }
+        if (placer_ != nullptr && into.kind == placed_kind_ && i + 1 == count) {
+            into.fields.pop_back(); // its bytes go to their place instead
+            if (!read_placed(into, size)) {
+                return false;
+            }
+            left -= size;
+            continue;
+        }
         field.resize(size);
         if (!read_exact(field.data(), size)) {
             return false;
@@ -215,6 +225,39 @@ bool Receiver::next(Message& into) {
         left -= size;
     }
     return true;
+}
+
+bool Receiver::read_placed(const Message& message, std::size_t size) {
+    std::string* const text = placer_(placer_context_, message, size);
+    if (text == nullptr) {
+        std::vector<char> dropped(std::min<std::size_t>(size, buffer_.size()));
+        while (size > 0) {
+            const std::size_t part = std::min(size, dropped.size());
+            if (!read_exact(dropped.data(), part)) {
+                return false;
+            }
+            size -= part;
+        }
+        return true;
+    }
+    const std::size_t kept = text->size();
+    // The room is there before the call: where it would grow the string itself, GCC 12's
+    // resize_and_overwrite hands the operation the new capacity instead of the new size.
+    if (kept + size > text->capacity()) {
+        text->reserve(std::max(kept + size, 2 * text->capacity()));
+    }
+    bool read = false;
+    text->resize_and_overwrite(kept + size, [&](char* bytes, std::size_t) {
+        // Fresh memory faults at its first touch: touched here, page by page, it does not
+        // fault inside the read, which holds the pipe locked against the worker's next write.
+        constexpr std::size_t page = 4096;
+        for (std::size_t at = 0; at < size; at += page) {
+            bytes[kept + at] = 0;
+        }
+        read = read_exact(bytes + kept, size);
+        return read ? kept + size : kept; // a field cut short adds nothing
+    });
+    return read;
 }
 
 bool Receiver::read_exact(char* into, std::size_t size) {

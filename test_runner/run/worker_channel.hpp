@@ -33,6 +33,8 @@ enum class Kind : std::uint32_t {
     RunnerStopped,   // message, file, function, line, column
     BatchDone,       // the cases of the last Run command are all reported (or fail-fast stopped)
     Finished,        // after Finish: the run-end work is done; the worker ends next
+    CaseOutput,      // name, the next piece of what the running case printed
+    CrashOutput,     // name, the bytes its capture held: the case's output in a crash report
     // Host to worker.
     Run = 100, // backtrace note written before?, case ids to run alone, case ids to run
     Finish,    // after BatchDone: no more cases
@@ -111,13 +113,26 @@ public:
     std::optional<Message> next();
     // The same into a message whose storage is reused; false where next() gives nothing.
     bool next(Message& into);
+    // Where the last field of a message of one kind goes instead of into the message: appended
+    // to the text that the placer names for the fields read before it (none: it is dropped),
+    // with no string of its own on the way. A field cut short adds nothing.
+    using Placer = std::string* (*)(void* context, const Message& message, std::size_t size);
+    void place_last_field(Kind kind, Placer placer, void* context) {
+        placed_kind_ = kind;
+        placer_ = placer;
+        placer_context_ = context;
+    }
     platform::Handle handle() const { return handle_; }
     // True when bytes already read wait here: next() goes on without waiting for the pipe.
     bool buffered() const { return begin_ != end_; }
 
 private:
     bool read_exact(char* into, std::size_t size);
+    bool read_placed(const Message& message, std::size_t size);
     platform::Handle handle_;
+    Kind placed_kind_ = Kind::Finished;
+    Placer placer_ = nullptr;
+    void* placer_context_ = nullptr;
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
