@@ -127,9 +127,10 @@ public:
         const RunSettings& settings, bool force_ignore)
         : options_(options), reporter_(reporter), summary_(summary), settings_(settings),
           force_ignore_(force_ignore), launch_{options.no_capture, options.timing,
-                                               settings.stack_size},
+                                               settings.stack_size,
+                                               settings.cases_on_calling_thread},
           results_(std::make_shared<ResultsChannel>()) {
-        if (settings.reuse_threads) {
+        if (settings.reuse_threads && !settings.cases_on_calling_thread) {
             pool_ = std::make_unique<WorkerPool>(settings.stack_size);
         }
     }
@@ -353,7 +354,7 @@ std::expected<void, RunError> run_cases(const RunOptions& options, std::vector<N
         cases[i].case_id = i;
     }
     Run run(options, reporter, summary, settings, !options.run_tests);
-    if (alone || settings.worker_count <= 1) {
+    if (alone || settings.worker_count <= 1 || settings.cases_on_calling_thread) {
         return run.one_worker(cases);
     }
     const RaisedPriority priority;
