@@ -144,8 +144,8 @@ std::vector<NumberedCase> cases_of(std::string_view packed,
     }
 }
 
-// One case at a time on shared threads: one thread, made once with the stack a case needs,
-// both reads the commands and runs the cases, so that no case is handed between threads.
+// One case at a time on shared threads: one thread with the stack a case needs both reads the
+// commands and runs the cases, so that no case is handed between threads.
 bool one_case_thread(const RunSettings& settings) {
     return settings.parallel == Parallelism::Processes && settings.reuse_threads &&
            settings.worker_count == 1;
@@ -158,6 +158,11 @@ void set_worker_setup(const WorkerSetup& setup) { worker_setup = new WorkerSetup
 void run_case_worker(platform::WorkerPipes pipes) {
     const WorkerSetup& setup = *worker_setup;
     if (one_case_thread(setup.settings)) {
+        // The main thread, when its stack is as large as a case needs, so that no thread is
+        // started either.
+        if (platform::main_thread_takes_cases(setup.settings.stack_size)) {
+            serve_commands(pipes, setup, true);
+        }
         auto loop = platform::spawn_thread(setup.settings.stack_size, [pipes, &setup] {
             const ThreadLabelScope label("main"); // the worker's own reports name no case
             serve_commands(pipes, setup, true);
