@@ -190,11 +190,10 @@ public:
                 timeouts.push_back({c.case_id, c.descriptor, deadline});
                 ++pending;
             }
-            // The case whose result comes next is about to free its processor: this thread
-            // spins first only while the other running cases leave it one, else it sleeps
-            // until a result comes.
+            // This thread spins first only while the running cases leave it a processor, else
+            // it sleeps until a result comes.
             auto result =
-                wait_for_result(running, timeouts, processor_to_spare(pending - 1, processors_));
+                wait_for_result(running, timeouts, processor_to_spare(pending, processors_));
             if (!result) {
                 return std::unexpected(result.error());
             }
