@@ -411,6 +411,11 @@ bool Thread::join() {
 
 bool main_thread_takes_cases(std::size_t stack_size) {
 #if defined(__linux__)
+    // A suite's own main may have started the runner on a thread of its own, whose stack is
+    // what its creator gave it.
+    if (current_tid() != ::getpid()) {
+        return false;
+    }
     rlimit limit{};
     // Unlimited, the stack has no bottom to tell an overflow by: a thread of known size then.
     if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
