@@ -346,6 +346,10 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
 // The stack size limit of a process's main thread (POSIX RLIMIT_STACK; 8 MiB when unlimited),
 // which a worker's case threads get at least; 0 where there is none to follow.
 std::size_t main_thread_stack_limit();
+// Called on the process's main thread: whether it can run cases that need stack_size bytes of
+// stack (it may grow that far). When it can, a fault just past its limit is told as a stack
+// overflow from then on, as on the stacks of the runner's threads.
+bool main_thread_takes_cases(std::size_t stack_size);
 // Whether start_worker_process can start one here.
 bool worker_processes_supported();
 // The pipes of the worker this process was started as, which then runs worker_main with them

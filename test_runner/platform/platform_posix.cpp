@@ -432,6 +432,44 @@ bool Thread::join() {
     return panicked;
 }
 
+bool main_thread_takes_cases(std::size_t stack_size) {
+#if defined(__linux__)
+    // A suite's own main may have started the runner on a thread of its own, whose stack is
+    // what its creator gave it.
+    if (current_tid() != ::getpid()) {
+        return false;
+    }
+    rlimit limit{};
+    // Unlimited, the stack has no bottom to tell an overflow by: a thread of known size then.
+    if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur < stack_size) {
+        return false;
+    }
+    pthread_attr_t attributes;
+    if (::pthread_getattr_np(::pthread_self(), &attributes) != 0) {
+        return false;
+    }
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    const bool known = ::pthread_attr_getstack(&attributes, &lowest, &size) == 0;
+    ::pthread_attr_destroy(&attributes);
+    // The size given leaves out what lies above the program's first frame (its arguments and
+    // environment): the stack as a whole is the limit.
+    if (!known || size == 0) {
+        return false;
+    }
+    // The stack cannot grow below its lowest address: the page under it serves as its guard,
+    // and one page above it too, for a limit that the system rounds.
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    char* const bottom = static_cast<char*>(lowest);
+    detail::prepare_thread_for_crashes(detail::SignalStack{}, bottom - page, bottom + page);
+    return true;
+#else
+    (void)stack_size;
+    return false;
+#endif
+}
+
 bool reserve_thread_stack(std::size_t stack_size) {
     const auto size = round_stack_size(stack_size);
     if (!size) {

@@ -196,6 +196,9 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*)(WorkerPi
 
 bool worker_processes_supported() { return true; }
 
+// Cases run on a thread of their own here: its overflow is reported as any thread's.
+bool main_thread_takes_cases(std::size_t) { return false; }
+
 // The main thread's stack is the reserve that the executable's header asks for.
 std::size_t main_thread_stack_limit() {
     const auto* image = reinterpret_cast<const unsigned char*>(::GetModuleHandleW(nullptr));

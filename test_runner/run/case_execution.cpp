@@ -208,6 +208,13 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
         return std::nullopt;
     }
     auto run = std::make_unique<CaseRun>(settings, case_id, descriptor, results);
+    if (settings.on_calling_thread) {
+        // Named for the system as a thread of its own would be; the label goes back after.
+        platform::set_current_thread_name(descriptor.name);
+        const ThreadLabelScope label(descriptor.name);
+        run_case(std::move(run));
+        return std::nullopt;
+    }
     std::expected<void, platform::SpawnError> started;
     if (pool != nullptr) {
         // A shared thread takes the case's name for as long as it runs the case.

@@ -31,11 +31,15 @@ struct LaunchSettings {
     bool no_capture = false;
     std::optional<TimingOptions> timing;
     std::size_t stack_size = 2 * 1024 * 1024;
+    // The calling thread runs each case itself: it was made with the stack a case needs, and
+    // runs one case at a time, so no case is handed to another thread.
+    bool on_calling_thread = false;
 };
 
 // Starts one case. Ignored cases (or every case under force_ignore) get their result at once,
 // from the calling thread, and no thread. With a pool the case runs on one of its threads,
-// else on a thread of its own. A would-block refusal runs the case on the calling thread.
+// else on a thread of its own; on the calling thread when the settings say so. A would-block
+// refusal runs the case on the calling thread too.
 // Returns the worker to join, if a thread of its own was started; a pool's thread is named in
 // pooled_worker, to be released once the case's result is received.
 std::expected<std::optional<platform::Thread>, RunnerStop>

@@ -4,6 +4,7 @@
 #include "test_runner/run/failure_report.hpp"
 #include "test_runner/run/run_end.hpp"
 #include "test_runner/run/supervisor.hpp"
+#include "test_runner/run/thread_identity.hpp"
 #include "test_runner/run/worker_channel.hpp"
 
 #include <cstdio>
@@ -94,12 +95,10 @@ void send_output_piece(std::string_view case_name, std::string_view piece) {
     std::_Exit(failure_status);
 }
 
-} // namespace
-
-void set_worker_setup(const WorkerSetup& setup) { worker_setup = new WorkerSetup(setup); }
-
-void run_case_worker(platform::WorkerPipes pipes) {
-    const WorkerSetup& setup = *worker_setup;
+// Reads and runs the host's commands until Finish; with cases_here, this thread runs each case
+// itself.
+[[noreturn]] void serve_commands(platform::WorkerPipes pipes, const WorkerSetup& setup,
+                                 bool cases_here) {
     channel::Sender sender(pipes.write);
     channel::set_worker_sender(&sender);
     channel::Receiver commands(pipes.read);
@@ -110,6 +109,7 @@ void run_case_worker(platform::WorkerPipes pipes) {
         setup.selection != nullptr ? *setup.selection : own_selection;
     RunSettings settings = setup.settings;
     settings.forward_results = true;
+    settings.cases_on_calling_thread = cases_here;
     ForwardingReporter reporter(sender, setup.options->no_capture ? &commands : nullptr);
     RunSummary summary;
     summary.show_output = setup.options->show_output;
@@ -151,6 +151,38 @@ void run_case_worker(platform::WorkerPipes pipes) {
         }
         sender.send(channel::Kind::BatchDone, {});
     }
+}
+
+// One case at a time on shared threads: one thread with the stack a case needs both reads the
+// commands and runs the cases, so that no case is handed between threads.
+bool one_case_thread(const RunSettings& settings) {
+    return settings.parallel == Parallelism::Processes && settings.reuse_threads &&
+           settings.worker_count == 1;
+}
+
+} // namespace
+
+void set_worker_setup(const WorkerSetup& setup) { worker_setup = new WorkerSetup(setup); }
+
+void run_case_worker(platform::WorkerPipes pipes) {
+    const WorkerSetup& setup = *worker_setup;
+    if (one_case_thread(setup.settings)) {
+        // The main thread, when its stack is as large as a case needs, so that no thread is
+        // started either.
+        if (platform::main_thread_takes_cases(setup.settings.stack_size)) {
+            serve_commands(pipes, setup, true);
+        }
+        auto loop = platform::spawn_thread(setup.settings.stack_size, [pipes, &setup] {
+            const ThreadLabelScope label("main"); // the worker's own reports name no case
+            serve_commands(pipes, setup, true);
+        });
+        if (loop) {
+            (void)loop->join(); // not reached: the loop ends the process
+            std::_Exit(failure_status);
+        }
+        // No thread to spare: the cases run on threads of the pool instead.
+    }
+    serve_commands(pipes, setup, false);
 }
 
 } // namespace test_runner

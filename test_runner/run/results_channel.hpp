@@ -57,8 +57,8 @@ public:
         }
     }
 
-    // Waits for the next result with no time limit.
-    CaseResult receive() {
+    // Waits for the next result with no time limit; spinning first only when may_spin.
+    CaseResult receive(bool may_spin = true) {
         (void)waiting_.wait([&] { return look(); },
                             [&] {
                                 std::unique_lock lock(mutex_);
@@ -66,12 +66,14 @@ public:
                                 ready_.wait(lock, [&] { return has_result(); });
                                 receiver_sleeps_.store(false, std::memory_order_relaxed);
                                 return true;
-                            });
+                            },
+                            may_spin);
         return pop();
     }
 
     // Waits for the next result until the deadline; nothing when it passed first.
-    std::optional<CaseResult> receive_until(std::chrono::steady_clock::time_point deadline) {
+    std::optional<CaseResult> receive_until(std::chrono::steady_clock::time_point deadline,
+                                            bool may_spin = true) {
         const bool arrived =
             waiting_.wait([&] { return look(); },
                           [&] {
@@ -81,7 +83,8 @@ public:
                                   ready_.wait_until(lock, deadline, [&] { return has_result(); });
                               receiver_sleeps_.store(false, std::memory_order_relaxed);
                               return held;
-                          });
+                          },
+                          may_spin);
         if (!arrived) {
             return std::nullopt;
         }

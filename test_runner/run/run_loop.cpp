@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace test_runner {
 
@@ -127,10 +128,11 @@ public:
         const RunSettings& settings, bool force_ignore)
         : options_(options), reporter_(reporter), summary_(summary), settings_(settings),
           force_ignore_(force_ignore), launch_{options.no_capture, options.timing,
-                                               settings.stack_size},
+                                               settings.stack_size,
+                                               settings.cases_on_calling_thread},
           results_(std::make_shared<ResultsChannel>()) {
-        if (settings.reuse_threads) {
-            pool_ = std::make_unique<WorkerPool>(settings.stack_size);
+        if (settings.reuse_threads && !settings.cases_on_calling_thread) {
+            pool_ = std::make_unique<WorkerPool>(settings.stack_size, processors_);
         }
     }
 
@@ -148,7 +150,7 @@ public:
             // The only outstanding case sends its result before its thread ends, so joining
             // first gives the same result with one wake-up of this thread instead of two.
             const bool panicked = *worker ? (*worker)->join() : false;
-            CaseResult result = results_->receive();
+            CaseResult result = results_->receive(processor_to_spare(1, processors_));
             if (pooled) {
                 pool_->release(*pooled);
             }
@@ -188,7 +190,10 @@ public:
                 timeouts.push_back({c.case_id, c.descriptor, deadline});
                 ++pending;
             }
-            auto result = wait_for_result(running, timeouts);
+            // This thread spins first only while the running cases leave it a processor, else
+            // it sleeps until a result comes.
+            auto result =
+                wait_for_result(running, timeouts, processor_to_spare(pending, processors_));
             if (!result) {
                 return std::unexpected(result.error());
             }
@@ -213,10 +218,11 @@ public:
     }
 
 private:
-    std::expected<CaseResult, RunError> wait_for_result(const RunningSet& running,
-                                                        std::deque<TimeoutEntry>& timeouts) {
+    std::expected<CaseResult, RunError>
+    wait_for_result(const RunningSet& running, std::deque<TimeoutEntry>& timeouts, bool may_spin) {
         while (!timeouts.empty()) {
-            std::optional<CaseResult> result = results_->receive_until(timeouts.front().deadline);
+            std::optional<CaseResult> result =
+                results_->receive_until(timeouts.front().deadline, may_spin);
             const Clock::time_point now = Clock::now();
             while (!timeouts.empty() && timeouts.front().deadline <= now) {
                 const TimeoutEntry entry = timeouts.front();
@@ -231,7 +237,7 @@ private:
                 return std::move(*result);
             }
         }
-        return results_->receive();
+        return results_->receive(may_spin);
     }
 
     // Records a received result; true when fail-fast stops the run here.
@@ -258,6 +264,8 @@ private:
     const RunSettings& settings_;
     bool force_ignore_;
     LaunchSettings launch_;
+    // The processors the process may run on: whether a waiting thread may spin.
+    std::size_t processors_ = std::max<std::size_t>(platform::processor_count(), 1);
     std::shared_ptr<ResultsChannel> results_;
     // Declared last, so that it ends first: its idle threads are joined before the channel
     // that their cases sent on is let go.
@@ -353,10 +361,15 @@ std::expected<void, RunError> run_cases(const RunOptions& options, std::vector<N
         cases[i].case_id = i;
     }
     Run run(options, reporter, summary, settings, !options.run_tests);
-    if (alone || settings.worker_count <= 1) {
+    if (alone || settings.worker_count <= 1 || settings.cases_on_calling_thread) {
         return run.one_worker(cases);
     }
-    const RaisedPriority priority;
+    // Raised only where cases wait to be handed out while others run: when every case starts
+    // at once there is nothing for a raised priority to hurry.
+    std::optional<RaisedPriority> priority;
+    if (cases.size() > settings.worker_count) {
+        priority.emplace();
+    }
     return run.several_workers(cases);
 }
 

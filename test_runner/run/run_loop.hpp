@@ -35,6 +35,9 @@ struct RunSettings {
     Parallelism parallel = Parallelism::All;
     // Cases run one after another on a few shared threads instead of a thread each.
     bool reuse_threads = false;
+    // The calling thread runs the cases itself, one at a time (a worker process's run-loop
+    // thread, made with the stack a case needs).
+    bool cases_on_calling_thread = false;
     // In a worker process: each result goes to the report host, and nothing is kept here.
     bool forward_results = false;
 };

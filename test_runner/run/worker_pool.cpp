@@ -2,6 +2,7 @@
 
 #include "test_runner/run/spin_wait.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -9,8 +10,15 @@
 
 namespace test_runner {
 
+// What the pool's threads share; it outlives the pool while a let-go thread still runs.
+struct WorkerPool::Shared {
+    std::size_t processors = 1;
+    std::atomic<std::size_t> busy{0}; // jobs posted and not yet ended
+};
+
 // One thread's mailbox, shared by the thread and the pool.
 struct WorkerPool::Slot {
+    std::shared_ptr<Shared> shared;
     std::mutex mutex;
     std::condition_variable wake;
     Job job = nullptr;
@@ -30,9 +38,11 @@ struct WorkerPool::Slot {
     }
 
     // The thread's life: its jobs one after another until the pool stops it. Between jobs it
-    // waits awake while jobs come quickly (short cases), else asleep.
+    // waits awake while jobs come quickly (short cases) and a processor is left beside the jobs
+    // still running and the runner's thread, else asleep.
     void serve() {
         SpinThenSleep waiting;
+        bool may_spin = true;
         while (true) {
             const bool has_job = waiting.wait(
                 [&] { return posted.load(std::memory_order_acquire); },
@@ -40,7 +50,8 @@ struct WorkerPool::Slot {
                     std::unique_lock lock(mutex);
                     wake.wait(lock, [&] { return posted.load(std::memory_order_relaxed) || stop; });
                     return posted.load(std::memory_order_relaxed);
-                });
+                },
+                may_spin);
             if (!has_job) {
                 return;
             }
@@ -48,11 +59,16 @@ struct WorkerPool::Slot {
             void* const current_argument = argument;
             posted.store(false, std::memory_order_relaxed);
             current(current_argument);
+            const std::size_t others = shared->busy.fetch_sub(1, std::memory_order_relaxed) - 1;
+            may_spin = processor_to_spare(others + 1, shared->processors);
         }
     }
 };
 
-WorkerPool::WorkerPool(std::size_t stack_size) : stack_size_(stack_size) {}
+WorkerPool::WorkerPool(std::size_t stack_size, std::size_t processors)
+    : stack_size_(stack_size), shared_(std::make_shared<Shared>()) {
+    shared_->processors = std::max<std::size_t>(processors, 1);
+}
 
 WorkerPool::~WorkerPool() {
     for (Worker& worker : workers_) {
@@ -70,6 +86,7 @@ WorkerPool::~WorkerPool() {
 }
 
 std::expected<std::size_t, platform::SpawnError> WorkerPool::post(Job job, void* argument) {
+    shared_->busy.fetch_add(1, std::memory_order_relaxed);
     if (!free_.empty()) {
         const std::size_t worker = free_.back();
         free_.pop_back();
@@ -77,11 +94,13 @@ std::expected<std::size_t, platform::SpawnError> WorkerPool::post(Job job, void*
         return worker;
     }
     auto slot = std::make_shared<Slot>();
+    slot->shared = shared_;
     slot->job = job;
     slot->argument = argument;
     slot->posted.store(true, std::memory_order_relaxed);
     auto thread = platform::spawn_thread(stack_size_, [slot] { slot->serve(); });
     if (!thread) {
+        shared_->busy.fetch_sub(1, std::memory_order_relaxed);
         return std::unexpected(std::move(thread.error()));
     }
     workers_.push_back({std::move(slot), std::move(*thread)});

@@ -13,13 +13,16 @@ namespace test_runner {
 // front end's cases, and native ones that ask for it). The runner's thread alone posts jobs and
 // knows which threads are free: a job goes to the thread that was freed last (it may still be
 // spinning, so that the hand-over needs no wake-up), or to a new thread when none is free, so
-// a run starts no more threads than it has cases at once. Nothing here is shared between the
-// pool's threads: each waits in a mailbox of its own.
+// a run starts no more threads than it has cases at once. The pool's threads share only the
+// count of jobs running, which tells a thread that ended its job whether a processor is left
+// to spin on; each waits in a mailbox of its own.
 class WorkerPool {
 public:
     using Job = void (*)(void* argument);
 
-    explicit WorkerPool(std::size_t stack_size);
+    // processors: how many the process may run on, which decides whether a thread waiting for
+    // its next job may spin.
+    WorkerPool(std::size_t stack_size, std::size_t processors);
     // Ends the threads. When every thread is free they are joined; otherwise (cases that a
     // fail-fast stop left running) they are let go and end after their job.
     ~WorkerPool();
@@ -35,6 +38,7 @@ public:
     std::size_t thread_count() const { return workers_.size(); }
 
     struct Slot;
+    struct Shared;
 
 private:
     struct Worker {
@@ -42,6 +46,7 @@ private:
         platform::Thread thread;
     };
     std::size_t stack_size_;
+    std::shared_ptr<Shared> shared_;
     std::vector<Worker> workers_;
     std::vector<std::size_t> free_; // the last freed on top
 };

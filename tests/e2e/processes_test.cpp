@@ -148,3 +148,38 @@ TEST(Processes, LongRunningCaseIsReportedOnceAfterAMinuteWithSeveralWorkers) {
 }
 
 } // namespace
+
+// The thread that runs a worker's cases (its main thread where the stack limit allows) tells an
+// overflow of its stack as one, and the suite goes on in a new worker.
+TEST(Processes, AStackOverflowFailsItsCaseAsOne) {
+#ifdef _WIN32
+    const std::string overflow = "stack overflow (exception 0xC00000FD)";
+#else
+    const std::string overflow = "stack overflow (SIGSEGV)";
+#endif
+    const e2e::Run run = e2e::run_suite("gtest_front_stack_overflow", {});
+    EXPECT_EQ(e2e::normalize(run.out), "\n"
+                                       "running 2 tests\n"
+                                       "test Overflow::RecursesForEver ... FAILED\n"
+                                       "test Overflow::RunsOnAfterTheOverflow ... ok\n"
+                                       "\n"
+                                       "failures:\n"
+                                       "\n"
+                                       "---- Overflow::RecursesForEver stdout ----\n"
+                                       "test crashed: " +
+                                           overflow +
+                                           "\n"
+                                           "\n"
+                                           "\n"
+                                           "failures:\n"
+                                           "    Overflow::RecursesForEver\n"
+                                           "\n"
+                                           "test result: FAILED. 1 passed; 1 failed; 0 ignored; "
+                                           "0 measured; 0 filtered out; finished in <T>s\n"
+                                           "\n");
+    EXPECT_EQ(run.err, "error: test 'Overflow::RecursesForEver' crashed: " + overflow +
+                           "\n"
+                           "---- Overflow::RecursesForEver stdout ----\n"
+                           "other tests still running: none\n");
+    EXPECT_EQ(run.status, 101);
+}

@@ -39,7 +39,7 @@ constexpr std::size_t stack = 2 * 1024 * 1024;
 
 TEST(WorkerPool, AFreedThreadTakesTheNextJob) {
     Record record;
-    test_runner::WorkerPool pool(stack);
+    test_runner::WorkerPool pool(stack, 4);
     for (int i = 0; i < 100; ++i) {
         const auto worker = pool.post(&note, &record);
         ASSERT_TRUE(worker.has_value());
@@ -54,7 +54,7 @@ TEST(WorkerPool, AFreedThreadTakesTheNextJob) {
 
 TEST(WorkerPool, JobsThatRunAtOnceGetAThreadEach) {
     Record record;
-    test_runner::WorkerPool pool(stack);
+    test_runner::WorkerPool pool(stack, 4);
     std::vector<std::size_t> workers;
     for (int i = 0; i < 4; ++i) {
         const auto worker = pool.post(&note, &record);
@@ -78,7 +78,7 @@ TEST(WorkerPool, JobsThatRunAtOnceGetAThreadEach) {
 
 TEST(WorkerPool, AThreadAsleepIsWokenForItsNextJob) {
     Record record;
-    test_runner::WorkerPool pool(stack);
+    test_runner::WorkerPool pool(stack, 4);
     const auto first = pool.post(&note, &record);
     ASSERT_TRUE(first.has_value());
     wait_for(record.done, 1);
