@@ -169,9 +169,12 @@ ThreadHandleScope<Handle>::ThreadHandleScope(Handle handle)
 
 template <class Handle> ThreadHandleScope<Handle>::~ThreadHandleScope() { innermost = previous_; }
 
+// Made before main: current() is also asked by a crash handler, where a first-time
+// initialization (which registers the destructor, allocating) must not happen.
+template <class Handle> constinit const Handle empty_handle{};
+
 template <class Handle> const Handle& ThreadHandleScope<Handle>::current() {
-    static const Handle empty;
-    return innermost != nullptr ? *innermost : empty;
+    return innermost != nullptr ? *innermost : empty_handle<Handle>;
 }
 
 template class ThreadHandleScope<CaptureTarget>;
