@@ -14,3 +14,4 @@ project_static_runtime(whole_crash_runner)
 
 add_custom_target(recovery_cost_benchmarks
   DEPENDS whole_crash_runner whole_print_runner credential_config_tests)
+add_dependencies(whole_process_benchmarks recovery_cost_benchmarks)

@@ -204,6 +204,11 @@ def main(argv):
     parser.add_argument("--only", nargs="*", default=["a", "b", "c"])
     args = parser.parse_args(argv)
     bin_dir = pathlib.Path(args.bin_dir).resolve()
+    needed = {"a": "whole_print_runner", "b": "credential_config_tests", "c": "whole_crash_runner"}
+    missing = [needed[part] for part in args.only if not (bin_dir / needed[part]).exists()]
+    if missing:
+        sys.exit(f"recovery_cost.py: not built in {bin_dir}: {', '.join(missing)} "
+                 "(cmake --build ... --target recovery_cost_benchmarks)")
     for part, function in (("a", part_a), ("b", part_b), ("c", part_c)):
         if part in args.only:
             function(bin_dir, args.cpus, args.pairs)
