@@ -33,8 +33,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from tree_memory import TreeWatch  # noqa: E402
 
 DEV = {"TEST_RUNNER_DEV_CHANNEL": "1"}
 MIB = 1 << 20
@@ -50,56 +52,6 @@ def spread(values):
     cut = len(ordered) // 10
     middle = ordered[cut:len(ordered) - cut] if len(ordered) > 4 else ordered
     return statistics.median(ordered), middle[0], middle[-1]
-
-
-def tree_of(pid):
-    """The process and its descendants, as /proc lists them now."""
-    found, pending = [], [pid]
-    while pending:
-        current = pending.pop()
-        found.append(current)
-        try:
-            for task in os.listdir(f"/proc/{current}/task"):
-                with open(f"/proc/{current}/task/{task}/children") as children:
-                    pending.extend(int(child) for child in children.read().split())
-        except OSError:
-            pass
-    return found
-
-
-def high_water_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except (OSError, ValueError):
-        pass
-    return 0
-
-
-class TreeSampler:
-    """Keeps each process's high-water mark in the tree under a pid until stopped."""
-
-    def __init__(self, pid):
-        self.pid = pid
-        self.marks = {}
-        self.done = threading.Event()
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def run(self):
-        while not self.done.is_set():
-            for member in tree_of(self.pid):
-                mark = high_water_kib(member)
-                if mark > self.marks.get(member, 0):
-                    self.marks[member] = mark
-            time.sleep(0.001)
-
-    def stop(self):
-        self.done.set()
-        self.thread.join()
-        return sum(self.marks.values())
 
 
 def timed(commands, stdout_path=None, sample_tree=False):
@@ -118,7 +70,7 @@ def timed(commands, stdout_path=None, sample_tree=False):
             previous.close()
         previous = process.stdout
         processes.append(process)
-    sampler = TreeSampler(processes[0].pid) if sample_tree else None
+    sampler = TreeWatch(processes[0].pid) if sample_tree else None
     peak = 0
     tree = 0
     for index, process in enumerate(processes):

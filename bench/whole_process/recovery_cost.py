@@ -26,8 +26,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from tree_memory import TreeWatch  # noqa: E402
 
 MIB = 1 << 20
 PRINTED_MIB = 256
@@ -44,62 +46,6 @@ def load():
     return " ".join(f"{x:.2f}" for x in os.getloadavg())
 
 
-def descendants(pid):
-    """The processes below pid, from /proc's child lists."""
-    found = []
-    pending = [pid]
-    while pending:
-        current = pending.pop()
-        try:
-            tasks = os.listdir(f"/proc/{current}/task")
-        except OSError:
-            continue
-        for task in tasks:
-            try:
-                with open(f"/proc/{current}/task/{task}/children") as children:
-                    for child in children.read().split():
-                        found.append(int(child))
-                        pending.append(int(child))
-            except OSError:
-                pass
-    return found
-
-
-def high_water_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
-
-
-class TreeWatch:
-    """Keeps the latest VmHWM of every process below a running one."""
-
-    def __init__(self, pid):
-        self.pid = pid
-        self.peaks = {}
-        self.done = threading.Event()
-        self.thread = threading.Thread(target=self.watch, daemon=True)
-        self.thread.start()
-
-    def watch(self):
-        while not self.done.is_set():
-            for child in descendants(self.pid):
-                kib = high_water_kib(child)
-                if kib is not None:
-                    self.peaks[child] = max(self.peaks.get(child, 0), kib)
-            self.done.wait(0.002)
-
-    def stop(self):
-        self.done.set()
-        self.thread.join()
-        return sum(self.peaks.values())
-
-
 def run_once(argv, env, cwd, cpus, to_pipe=False, watch=False):
     """Wall time in seconds, and the tree's peak memory in KiB when watched, of one run whose
     standard output goes to a file or through a pipe that is read to its end."""
@@ -109,7 +55,7 @@ def run_once(argv, env, cwd, cpus, to_pipe=False, watch=False):
                                    env={**os.environ, **env},
                                    stdout=subprocess.PIPE if to_pipe else sink,
                                    stderr=subprocess.DEVNULL)
-        watcher = TreeWatch(process.pid) if watch else None
+        watcher = TreeWatch(process.pid, with_root=False, interval=0.002) if watch else None
         if to_pipe:
             while process.stdout.read(1 << 20):
                 pass
