@@ -6,8 +6,8 @@ whole-process in wall time, paired and interleaved (paired.py's method), output 
 
     like_for_like.py BIN_DIR [--pairs N] [--only ROW ...] [--processors LIST ...]
 
-Rows (--only): start, samples, tiny, tiny_suites, native_tiny, thread_floor, work, many_suites,
-native_cpu, realistic, output. With --processors (taskset lists, such as 0-4 or 0,1) the whole
+Rows (--only): start, samples, start_modes, tiny, tiny_suites, native_tiny, thread_floor, work,
+many_suites, native_cpu, realistic, output. With --processors (taskset lists, such as 0-4 or 0,1) the whole
 table runs once per list, pinned with taskset; without it, on the processors this process may
 use. Each table starts with its processors and the load average; each row gives the median
 times of the two sides and the smallest, median and largest of the per-pair ratios.
@@ -25,30 +25,31 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from paired import Paired  # noqa: E402
 
 LINKS = ("dynamic", "static")
-ROWS = ("start", "samples", "tiny", "tiny_suites", "native_tiny", "thread_floor", "work",
-        "many_suites", "native_cpu", "realistic", "output")
+ROWS = ("start", "samples", "start_modes", "tiny", "tiny_suites", "native_tiny", "thread_floor",
+        "work", "many_suites", "native_cpu", "realistic", "output")
 
 
-def run_group(programs, cwd):
+def run_group(programs, cwd, env=None):
     """Wall time of running the programs one after another, output to /dev/null."""
+    environment = {**os.environ, **(env or {})}
     start = time.perf_counter()
     for argv in programs:
-        subprocess.run(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=False)
+        subprocess.run(argv, cwd=cwd, env=environment, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
     return time.perf_counter() - start
 
 
-def pair_groups(p, a, b):
+def pair_groups(p, a, b, env_a=None, env_b=None):
     for _ in range(2):
-        run_group(a, p.bin)
-        run_group(b, p.bin)
+        run_group(a, p.bin, env_a)
+        run_group(b, p.bin, env_b)
     ta, tb = [], []
     for i in range(p.pairs):
-        order = [(a, ta), (b, tb)]
+        order = [(a, env_a, ta), (b, env_b, tb)]
         if i % 2:
             order.reverse()
-        for programs, sink in order:
-            sink.append(run_group(programs, p.bin))
+        for programs, env, sink in order:
+            sink.append(run_group(programs, p.bin, env))
     return ta, tb
 
 
@@ -82,6 +83,12 @@ def table(p, wanted, processors):
             theirs = [[f"./like_sample{n}_gtest_{link}"] for n in range(1, 9)]
             row(f"GoogleTest's samples 1-8 one after another, {link}",
                 *pair_groups(p, ours, theirs), "<= 0.80x")
+        if wanted("start_modes") and exists(p, f"like_sample1_runner_{link}"):
+            # The front end's default (worker processes) against its threads in one process.
+            ours = [[f"./like_sample{n}_runner_{link}"] for n in range(1, 9)]
+            row(f"samples 1-8, processes mode vs the thread mode (suites), {link}",
+                *pair_groups(p, ours, ours, env_b={"TEST_RUNNER_PARALLEL": "suites"}),
+                "<= 1.10x")
         if wanted("tiny"):
             row(f"10,000 near-empty TEST()s in 20 suites, {link}",
                 *p.pair([f"./like_tiny_runner_{link}"], [f"./like_tiny_gtest_{link}"]),
