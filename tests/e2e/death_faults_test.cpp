@@ -31,7 +31,7 @@ std::string expected_report() {
                        "\nfailures:\n\n"
                        "---- fault_as_clean_exit_fails stdout ----\n\n"
                        "thread 'fault_as_clean_exit_fails' (<TID>) panicked at "
-                       "tests/fixtures/fixture_death_faults.cpp:75:5:\n"
+                       "tests/fixtures/fixture_death_faults.cpp:59:5:\n"
                        "death assertion `write_through_null()` failed: the process did not end "
                        "as expected\n"
                        "   expected: an exit with code 0\n"
