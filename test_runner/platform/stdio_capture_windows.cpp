@@ -55,37 +55,10 @@ void redirect_stdio(const StdioRedirect* redirect) {
 
 } // namespace test_runner::platform
 
+// After the declarations of stdout, stderr and fflush above.
+#include "test_runner/platform/stdio_routing.hpp"
+
 namespace {
-
-using test_runner::platform::detail::current_redirect;
-
-// The calling thread's target for output to the stream; null when the stream is neither of
-// the standard two or the thread's output reaches the streams.
-void* target_for(FILE* stream) noexcept {
-    if (stream == nullptr || (stream != stdout && stream != stderr)) {
-        return nullptr;
-    }
-    // While the case has the stream's descriptor pointed elsewhere, the stream writes there.
-    if (test_runner::platform::standard_descriptor_moved(stream == stdout ? 1 : 2)) {
-        return nullptr;
-    }
-    const auto* redirect = current_redirect();
-    return redirect != nullptr ? redirect->target() : nullptr;
-}
-
-void append(void* target, const char* bytes, std::size_t count) noexcept {
-    current_redirect()->append(target, bytes, count);
-}
-
-// What a call that went to the stream returns: stdout is flushed at once, so that the bytes
-// keep their place among the runner's unbuffered writes and are never lost at the process's
-// end (stderr has no buffer).
-template <class Result> Result went_to_stream(FILE* stream, Result result) noexcept {
-    if (stream == stdout) {
-        (void)fflush(stdout);
-    }
-    return result;
-}
 
 enum class Formatter { Mingw, Runtime };
 
@@ -135,36 +108,6 @@ int runtime_formatted(FILE* stream, const char* format, va_list arguments) noexc
         return append_formatted(target, Formatter::Runtime, format, arguments);
     }
     return went_to_stream(stream, __real_vfprintf(stream, format, arguments));
-}
-
-int appended_character(void* target, int character) noexcept {
-    const char byte = static_cast<char>(static_cast<unsigned char>(character));
-    append(target, &byte, 1);
-    return static_cast<unsigned char>(character);
-}
-
-int appended_text(void* target, const char* text, bool line) noexcept {
-    const std::size_t length = std::strlen(text);
-    append(target, text, length);
-    if (line) {
-        append(target, "\n", 1);
-    }
-    const std::size_t total = length + (line ? 1 : 0);
-    return total > INT_MAX ? INT_MAX : static_cast<int>(total);
-}
-
-std::size_t appended_items(void* target, const void* data, std::size_t size,
-                           std::size_t count) noexcept {
-    if (size == 0 || count == 0) {
-        return 0;
-    }
-    std::size_t length = 0;
-    if (__builtin_mul_overflow(size, count, &length)) {
-        errno = EINVAL;
-        return 0;
-    }
-    append(target, static_cast<const char*>(data), length);
-    return count;
 }
 
 } // namespace
