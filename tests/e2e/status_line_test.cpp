@@ -4,6 +4,7 @@
 
 #include "tests/e2e/normalize.hpp"
 #include "tests/e2e/suite_run.hpp"
+#include "tests/e2e/terminfo_entry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,39 +36,8 @@ constexpr std::string_view clear_to_end = "\x1b[K";
 
 // A compiled entry with only "cr", "el" and "cub1": no colours, so the report's bytes are text.
 std::string compiled_entry() {
-    std::string bytes;
-    const auto put16 = [&](std::uint16_t value) {
-        bytes += static_cast<char>(value & 0xFF);
-        bytes += static_cast<char>(value >> 8);
-    };
-    const std::string names = std::string(term) + "|status line test terminal";
-    std::string table;
-    std::array<std::uint16_t, 15> offsets{};
-    offsets.fill(0xFFFF);
-    const auto add = [&](std::size_t index, std::string_view text) {
-        offsets[index] = static_cast<std::uint16_t>(table.size());
-        table += text;
-        table += '\0';
-    };
-    add(2, "\r");         // cr
-    add(6, clear_to_end); // el
-    add(14, "\b");        // cub1
-    put16(0432);
-    put16(static_cast<std::uint16_t>(names.size() + 1));
-    put16(0);
-    put16(0);
-    put16(static_cast<std::uint16_t>(offsets.size()));
-    put16(static_cast<std::uint16_t>(table.size()));
-    bytes += names;
-    bytes += '\0';
-    if ((names.size() + 1) % 2 != 0) {
-        bytes += '\0';
-    }
-    for (const std::uint16_t offset : offsets) {
-        put16(offset);
-    }
-    bytes += table;
-    return bytes;
+    return e2e::compiled_terminfo_entry(std::string(term) + "|status line test terminal", {},
+                                        {{2, "\r"}, {6, clear_to_end}, {14, "\b"}});
 }
 
 struct PtyRun {

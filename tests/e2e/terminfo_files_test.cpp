@@ -3,6 +3,7 @@
 // for an unreadable entry.
 
 #include "tests/e2e/suite_run.hpp"
+#include "tests/e2e/terminfo_entry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,43 +29,11 @@ constexpr const char* term = "tt-e2e";
 // A legacy compiled entry with "colors" 8, "setaf" and "setab", and an "sgr0" that differs from
 // the built-in MSYS description's, so that each source of colour can be told apart.
 std::string compiled_entry() {
-    std::string bytes;
-    const auto put16 = [&](std::uint16_t value) {
-        bytes += static_cast<char>(value & 0xFF);
-        bytes += static_cast<char>(value >> 8);
-    };
-    const std::string names = std::string(term) + "|test terminal";
-    std::string table;
-    std::array<std::uint16_t, 361> offsets{};
-    offsets.fill(0xFFFF);
-    const auto add = [&](std::size_t index, std::string_view text) {
-        offsets[index] = static_cast<std::uint16_t>(table.size());
-        table += text;
-        table += '\0';
-    };
-    add(39, "\x1b[m");        // sgr0
-    add(359, "\x1b[3%p1%dm"); // setaf
-    add(360, "\x1b[4%p1%dm"); // setab
-    put16(0432);
-    put16(static_cast<std::uint16_t>(names.size() + 1));
-    put16(0);
-    put16(14);
-    put16(static_cast<std::uint16_t>(offsets.size()));
-    put16(static_cast<std::uint16_t>(table.size()));
-    bytes += names;
-    bytes += '\0';
-    if ((names.size() + 1) % 2 != 0) {
-        bytes += '\0';
-    }
-    for (int i = 0; i < 13; ++i) {
-        put16(0xFFFF);
-    }
-    put16(8); // colors
-    for (const std::uint16_t offset : offsets) {
-        put16(offset);
-    }
-    bytes += table;
-    return bytes;
+    std::vector<std::uint16_t> numbers(14, 0xFFFF);
+    numbers[13] = 8; // colors
+    return e2e::compiled_terminfo_entry(
+        std::string(term) + "|test terminal", numbers,
+        {{39, "\x1b[m"}, {359, "\x1b[3%p1%dm"}, {360, "\x1b[4%p1%dm"}});
 }
 
 struct TerminfoDir {
