@@ -199,9 +199,11 @@ public:
                 ++pending;
             }
             // This thread spins first only while the running cases leave it a processor, else
-            // it sleeps until a result comes.
+            // it sleeps until a result comes. On shared threads, the cases that ended and wait
+            // only to be received take none.
+            const std::size_t occupying = pool_ ? pool_->occupying() : pending;
             auto result =
-                wait_for_result(running, timeouts, processor_to_spare(pending, processors_));
+                wait_for_result(running, timeouts, processor_to_spare(occupying, processors_));
             if (!result) {
                 return std::unexpected(result.error());
             }

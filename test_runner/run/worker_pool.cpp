@@ -147,6 +147,11 @@ std::expected<void, platform::SpawnError> WorkerPool::post(Job job, void* argume
     return {};
 }
 
+std::size_t WorkerPool::occupying() const {
+    return shared_->busy.load(std::memory_order_relaxed) +
+           shared_->queued.load(std::memory_order_relaxed);
+}
+
 void WorkerPool::release() { claimed_ -= std::min<std::size_t>(claimed_, 1); }
 
 void WorkerPool::take_up() {

@@ -42,6 +42,9 @@ public:
     void take_up();
 
     std::size_t thread_count() const { return threads_.size(); }
+    // The jobs that need a processor now: running or queued. Posted jobs that have ended, and
+    // wait only for their result to be received, need none.
+    std::size_t occupying() const;
 
     struct Shared;
 
