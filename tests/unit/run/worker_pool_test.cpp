@@ -57,12 +57,16 @@ struct Rendezvous {
     int count;
     std::atomic<int> started{0};
     std::atomic<int> done{0};
+    std::atomic<int> gave_up{0}; // ended before the others had started
 };
 
 void meet(void* argument) {
     auto* const rendezvous = static_cast<Rendezvous*>(argument);
     ++rendezvous->started;
     wait_for(rendezvous->started, rendezvous->count);
+    if (rendezvous->started.load() < rendezvous->count) {
+        ++rendezvous->gave_up;
+    }
     ++rendezvous->done;
 }
 
@@ -74,6 +78,7 @@ TEST(WorkerPool, JobsThatRunAtOnceGetAThreadEach) {
     }
     wait_for(rendezvous.done, 4);
     EXPECT_EQ(rendezvous.done.load(), 4);
+    EXPECT_EQ(rendezvous.gave_up.load(), 0);
     EXPECT_EQ(pool.thread_count(), 4u);
     for (int i = 0; i < 4; ++i) {
         pool.release();
@@ -102,6 +107,7 @@ TEST(WorkerPool, AJobQueuedBehindARunningOneIsTakenUpBeforeThePosterSleeps) {
     pool.take_up();
     wait_for(rendezvous.done, 2);
     EXPECT_EQ(rendezvous.done.load(), 2);
+    EXPECT_EQ(rendezvous.gave_up.load(), 0);
     EXPECT_EQ(pool.thread_count(), 2u);
     pool.release();
     pool.release();
