@@ -379,20 +379,13 @@ TEST(RunAllOnReusedThreads, FailFastStopsLaunching) {
     }
     RunOptions options;
     options.fail_fast = true;
-    for (const std::uint64_t count : {1U, 2U}) {
-        SCOPED_TRACE(testing::Message() << count << " workers");
-        EventLog log;
-        EXPECT_FALSE(test_runner::run_all(options, cases, log, reused(count)).value());
-        EXPECT_TRUE(log.events.back().starts_with("run_finished passed "));
-        EXPECT_TRUE(log.events.back().find(" failed 1 ") != std::string::npos);
-        // Once b's result is in, nothing more starts: at most the worker count beyond it.
-        const auto b = std::find(log.events.begin(), log.events.end(), "finished b 1");
-        ASSERT_NE(b, log.events.end());
-        EXPECT_EQ(std::count_if(b, log.events.end(),
-                                [](const std::string& e) { return e.starts_with("started"); }),
-                  0);
-        EXPECT_LE(started_events(log).size(), 2 + count);
-    }
+    EventLog log;
+    // One worker: no case is left running when the run stops, which would outlive the test.
+    EXPECT_FALSE(test_runner::run_all(options, cases, log, reused(1)).value());
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"run_started 22", "started a", "finished a 0", "started b",
+                                        "finished b 1",
+                                        "run_finished passed 1 failed 1 ignored 0 filtered 0"}));
 }
 
 } // namespace
