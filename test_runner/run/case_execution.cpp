@@ -199,9 +199,9 @@ std::optional<PanicPayload> call_entry(const TestDescriptor& descriptor,
 std::expected<std::optional<platform::Thread>, RunnerStop>
 launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
             const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results,
-            WorkerPool* pool, std::optional<std::size_t>* pooled_worker) {
-    if (pooled_worker != nullptr) {
-        pooled_worker->reset();
+            WorkerPool* pool, bool* pooled) {
+    if (pooled != nullptr) {
+        *pooled = false;
     }
     if (force_ignore || descriptor.ignore) {
         results->send(CaseResult{case_id, descriptor, TestOutcome::ignored(), std::nullopt, {}});
@@ -227,8 +227,8 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
             run.get());
         if (posted) {
             (void)run.release(); // the worker owns it now
-            if (pooled_worker != nullptr) {
-                *pooled_worker = *posted;
+            if (pooled != nullptr) {
+                *pooled = true;
             }
             return std::nullopt;
         }

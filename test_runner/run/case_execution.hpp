@@ -40,12 +40,12 @@ struct LaunchSettings {
 // from the calling thread, and no thread. With a pool the case runs on one of its threads,
 // else on a thread of its own; on the calling thread when the settings say so. A would-block
 // refusal runs the case on the calling thread too.
-// Returns the worker to join, if a thread of its own was started; a pool's thread is named in
-// pooled_worker, to be released once the case's result is received.
+// Returns the worker to join, if a thread of its own was started; pooled says whether the case
+// went to the pool, whose claim is to be released once the case's result is received.
 std::expected<std::optional<platform::Thread>, RunnerStop>
 launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t case_id,
             const TestDescriptor& descriptor, const std::shared_ptr<ResultsChannel>& results,
-            WorkerPool* pool = nullptr, std::optional<std::size_t>* pooled_worker = nullptr);
+            WorkerPool* pool = nullptr, bool* pooled = nullptr);
 
 // The worker stack size: the stack-size variable's decimal number of bytes, 2 MiB when it is
 // unset or names no number. A size for which no thread stack can be had (too large to round

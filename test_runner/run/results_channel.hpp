@@ -58,9 +58,13 @@ public:
     }
 
     // Waits for the next result with no time limit; spinning first only when may_spin.
-    CaseResult receive(bool may_spin = true) {
+    // before_sleep() runs when the wait goes on in sleep (it hands on work the results
+    // depend on).
+    template <class BeforeSleep = void (*)()>
+    CaseResult receive(bool may_spin = true, const BeforeSleep& before_sleep = &nothing) {
         (void)waiting_.wait([&] { return look(); },
                             [&] {
+                                before_sleep();
                                 std::unique_lock lock(mutex_);
                                 receiver_sleeps_.store(true, std::memory_order_seq_cst);
                                 ready_.wait(lock, [&] { return has_result(); });
@@ -72,11 +76,14 @@ public:
     }
 
     // Waits for the next result until the deadline; nothing when it passed first.
+    template <class BeforeSleep = void (*)()>
     std::optional<CaseResult> receive_until(std::chrono::steady_clock::time_point deadline,
-                                            bool may_spin = true) {
+                                            bool may_spin = true,
+                                            const BeforeSleep& before_sleep = &nothing) {
         const bool arrived =
             waiting_.wait([&] { return look(); },
                           [&] {
+                              before_sleep();
                               std::unique_lock lock(mutex_);
                               receiver_sleeps_.store(true, std::memory_order_seq_cst);
                               const bool held =
@@ -92,6 +99,8 @@ public:
     }
 
 private:
+    static void nothing() {}
+
     static void free_list(ResultRoom* room) {
         while (room != nullptr) {
             delete std::exchange(room, room->next);

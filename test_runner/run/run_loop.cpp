@@ -81,20 +81,17 @@ class RunningSet {
 public:
     explicit RunningSet(const std::vector<NumberedCase>& cases)
         : position_of_id_(cases.size()), running_(cases.size(), false), threads_(cases.size()),
-          pooled_(cases.size()) {
+          pooled_(cases.size(), false) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
             position_of_id_[cases[i].case_id] = i;
         }
     }
-    void add(std::size_t position, std::optional<platform::Thread> thread,
-             std::optional<std::size_t> pooled) {
+    void add(std::size_t position, std::optional<platform::Thread> thread, bool pooled) {
         running_[position] = true;
         threads_[position] = std::move(thread);
         pooled_[position] = pooled;
     }
-    std::optional<std::size_t> pooled_worker(std::size_t position) const {
-        return pooled_[position];
-    }
+    bool pooled(std::size_t position) const { return pooled_[position]; }
     std::optional<std::size_t> position_of(std::uint64_t case_id) const {
         if (case_id >= position_of_id_.size() || !running_[position_of_id_[case_id]]) {
             return std::nullopt;
@@ -113,7 +110,18 @@ private:
     std::vector<std::size_t> position_of_id_;
     std::vector<bool> running_;
     std::vector<std::optional<platform::Thread>> threads_;
-    std::vector<std::optional<std::size_t>> pooled_; // the pool's thread that runs it
+    std::vector<bool> pooled_; // whether the pool runs it
+};
+
+// What the runner's thread does before it sleeps on the results: hands each case queued in the
+// pool a thread.
+struct WakePool {
+    WorkerPool* pool;
+    void operator()() const {
+        if (pool != nullptr) {
+            pool->take_up();
+        }
+    }
 };
 
 struct TimeoutEntry {
@@ -141,7 +149,7 @@ public:
             if (auto started = reporter_.case_started(c.descriptor); !started) {
                 return std::unexpected(started.error());
             }
-            std::optional<std::size_t> pooled;
+            bool pooled = false;
             auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_,
                                       pool_.get(), &pooled);
             if (!worker) {
@@ -150,9 +158,9 @@ public:
             // The only outstanding case sends its result before its thread ends, so joining
             // first gives the same result with one wake-up of this thread instead of two.
             const bool panicked = *worker ? (*worker)->join() : false;
-            CaseResult result = results_->receive(processor_to_spare(1, processors_));
+            CaseResult result = results_->receive(processor_to_spare(1, processors_), wake_pool());
             if (pooled) {
-                pool_->release(*pooled);
+                pool_->release();
             }
             if (auto recorded = finish(std::move(result), panicked); !recorded) {
                 return std::unexpected(recorded.error());
@@ -180,7 +188,7 @@ public:
                 if (auto started = reporter_.case_started(c.descriptor); !started) {
                     return std::unexpected(started.error());
                 }
-                std::optional<std::size_t> pooled;
+                bool pooled = false;
                 auto worker = launch_case(launch_, force_ignore_, c.case_id, c.descriptor, results_,
                                           pool_.get(), &pooled);
                 if (!worker) {
@@ -191,16 +199,18 @@ public:
                 ++pending;
             }
             // This thread spins first only while the running cases leave it a processor, else
-            // it sleeps until a result comes.
+            // it sleeps until a result comes. On shared threads, the cases that ended and wait
+            // only to be received take none.
+            const std::size_t occupying = pool_ ? pool_->occupying() : pending;
             auto result =
-                wait_for_result(running, timeouts, processor_to_spare(pending, processors_));
+                wait_for_result(running, timeouts, processor_to_spare(occupying, processors_));
             if (!result) {
                 return std::unexpected(result.error());
             }
             bool panicked = false;
             if (const auto position = running.position_of(result->case_id)) {
-                if (const auto pooled = running.pooled_worker(*position)) {
-                    pool_->release(*pooled);
+                if (running.pooled(*position)) {
+                    pool_->release();
                 }
                 panicked = running.remove(*position);
                 order.finished(*position);
@@ -222,7 +232,7 @@ private:
     wait_for_result(const RunningSet& running, std::deque<TimeoutEntry>& timeouts, bool may_spin) {
         while (!timeouts.empty()) {
             std::optional<CaseResult> result =
-                results_->receive_until(timeouts.front().deadline, may_spin);
+                results_->receive_until(timeouts.front().deadline, may_spin, wake_pool());
             const Clock::time_point now = Clock::now();
             while (!timeouts.empty() && timeouts.front().deadline <= now) {
                 const TimeoutEntry entry = timeouts.front();
@@ -237,8 +247,11 @@ private:
                 return std::move(*result);
             }
         }
-        return results_->receive(may_spin);
+        return results_->receive(may_spin, wake_pool());
     }
+
+    // Before this thread sleeps, a case queued behind a running one gets a thread of its own.
+    WakePool wake_pool() const { return WakePool{pool_.get()}; }
 
     // Records a received result; true when fail-fast stops the run here.
     std::expected<bool, RunError> finish(CaseResult result, bool worker_panicked) {

@@ -1,5 +1,5 @@
-#include "test_runner/run/capture.hpp"
 #include "test_runner/checks/checks.hpp"
+#include "test_runner/run/capture.hpp"
 #include "test_runner/run/run_loop.hpp"
 #include "test_runner/run/worker_count.hpp"
 
@@ -285,6 +285,107 @@ TEST(RunAll, ThreadsStartedByACaseFailItInsteadOfTheProcess) {
               std::string::npos)
         << log.outputs[1];
     EXPECT_NE(log.outputs[2].find("before the join\n"), std::string::npos);
+}
+
+} // namespace
+
+// Cases on reused threads: queued behind one another on few threads, they still start in
+// order, never more at once than the worker count, and a case that waits for another one
+// gets a thread of its own.
+namespace {
+
+std::atomic<int> running_now{0};
+std::atomic<int> most_at_once{0};
+std::atomic<int> met{0};
+
+test_runner::CaseReturn counted() {
+    const int now = ++running_now;
+    int most = most_at_once.load();
+    while (now > most && !most_at_once.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(1ms);
+    --running_now;
+    return {};
+}
+
+// Ends once the other case of its pair has started too; fails after a second alone.
+test_runner::CaseReturn meets_its_pair() {
+    const int arrival = ++met;
+    const int pair_complete = (arrival + 1) / 2 * 2;
+    const auto give_up = std::chrono::steady_clock::now() + 1s;
+    while (met.load() < pair_complete) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            TR_PANIC("the other case of the pair never ran beside this one");
+        }
+        std::this_thread::yield();
+    }
+    return {};
+}
+
+test_runner::RunSettings reused(std::uint64_t n) {
+    test_runner::RunSettings s = workers(n);
+    s.reuse_threads = true;
+    return s;
+}
+
+std::vector<std::string> started_events(const EventLog& log) {
+    std::vector<std::string> started;
+    for (const std::string& event : log.events) {
+        if (event.starts_with("started ")) {
+            started.push_back(event);
+        }
+    }
+    return started;
+}
+
+TEST(RunAllOnReusedThreads, CasesStartInOrderAndNoMoreAtOnceThanTheWorkers) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("case_" + std::to_string(100 + i));
+    }
+    std::vector<TestDescriptor> cases;
+    std::vector<std::string> expected_starts;
+    for (const std::string& name : names) {
+        cases.push_back(make(name, &counted));
+        expected_starts.push_back("started " + name);
+    }
+    for (const std::uint64_t count : {1U, 2U, 3U}) {
+        SCOPED_TRACE(testing::Message() << count << " workers");
+        most_at_once = 0;
+        EventLog log;
+        ASSERT_TRUE(test_runner::run_all(RunOptions{}, cases, log, reused(count)).value());
+        EXPECT_EQ(started_events(log), expected_starts);
+        EXPECT_EQ(log.events.back(), "run_finished passed 40 failed 0 ignored 0 filtered 0");
+        EXPECT_LE(most_at_once.load(), static_cast<int>(count));
+        EXPECT_GE(most_at_once.load(), 1);
+    }
+}
+
+TEST(RunAllOnReusedThreads, ACaseThatWaitsForAnotherGetsAThreadBesideIt) {
+    std::vector<TestDescriptor> cases;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        cases.push_back(make(name, &meets_its_pair));
+    }
+    met = 0;
+    EventLog log;
+    ASSERT_TRUE(test_runner::run_all(RunOptions{}, cases, log, reused(2)).value());
+    EXPECT_EQ(log.events.back(), "run_finished passed 6 failed 0 ignored 0 filtered 0");
+}
+
+TEST(RunAllOnReusedThreads, FailFastStopsLaunching) {
+    std::vector<TestDescriptor> cases = {make("a", &pass), make("b", &fail)};
+    for (int i = 0; i < 20; ++i) {
+        cases.push_back(make("later", &pass));
+    }
+    RunOptions options;
+    options.fail_fast = true;
+    EventLog log;
+    // One worker: no case is left running when the run stops, which would outlive the test.
+    EXPECT_FALSE(test_runner::run_all(options, cases, log, reused(1)).value());
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"run_started 22", "started a", "finished a 0", "started b",
+                                        "finished b 1",
+                                        "run_finished passed 1 failed 1 ignored 0 filtered 0"}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The pool's threads: jobs run on as few threads as run at once, a freed thread is reused,
-// and the pool ends its threads.
+// The pool's threads: jobs run on as few threads as run at once, a freed thread is reused, a
+// queued job waits for a thread only while the poster is awake, and the pool ends its threads.
 
 #include "test_runner/run/worker_pool.hpp"
 
@@ -41,10 +41,9 @@ TEST(WorkerPool, AFreedThreadTakesTheNextJob) {
     Record record;
     test_runner::WorkerPool pool(stack, 4);
     for (int i = 0; i < 100; ++i) {
-        const auto worker = pool.post(&note, &record);
-        ASSERT_TRUE(worker.has_value());
+        ASSERT_TRUE(pool.post(&note, &record).has_value());
         wait_for(record.done, i + 1);
-        pool.release(*worker);
+        pool.release();
     }
     EXPECT_EQ(record.done.load(), 100);
     EXPECT_EQ(pool.thread_count(), 1u);
@@ -52,43 +51,79 @@ TEST(WorkerPool, AFreedThreadTakesTheNextJob) {
     EXPECT_EQ(record.threads.count(std::this_thread::get_id()), 0u);
 }
 
+// Jobs that wait for one another: each ends only once `count` of them have started.
+struct Rendezvous {
+    explicit Rendezvous(int expected) : count(expected) {}
+    int count;
+    std::atomic<int> started{0};
+    std::atomic<int> done{0};
+    std::atomic<int> gave_up{0}; // ended before the others had started
+};
+
+void meet(void* argument) {
+    auto* const rendezvous = static_cast<Rendezvous*>(argument);
+    ++rendezvous->started;
+    wait_for(rendezvous->started, rendezvous->count);
+    if (rendezvous->started.load() < rendezvous->count) {
+        ++rendezvous->gave_up;
+    }
+    ++rendezvous->done;
+}
+
 TEST(WorkerPool, JobsThatRunAtOnceGetAThreadEach) {
-    Record record;
+    Rendezvous rendezvous(4);
     test_runner::WorkerPool pool(stack, 4);
-    std::vector<std::size_t> workers;
     for (int i = 0; i < 4; ++i) {
-        const auto worker = pool.post(&note, &record);
-        ASSERT_TRUE(worker.has_value());
-        workers.push_back(*worker);
+        ASSERT_TRUE(pool.post(&meet, &rendezvous).has_value());
     }
-    wait_for(record.done, 4);
+    wait_for(rendezvous.done, 4);
+    EXPECT_EQ(rendezvous.done.load(), 4);
+    EXPECT_EQ(rendezvous.gave_up.load(), 0);
     EXPECT_EQ(pool.thread_count(), 4u);
-    EXPECT_EQ(std::set<std::size_t>(workers.begin(), workers.end()).size(), 4u);
-    for (const std::size_t worker : workers) {
-        pool.release(worker);
+    for (int i = 0; i < 4; ++i) {
+        pool.release();
     }
-    // The thread freed last is the first to be reused.
-    const auto again = pool.post(&note, &record);
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(*again, workers.back());
-    wait_for(record.done, 5);
-    pool.release(*again);
-    EXPECT_EQ(pool.thread_count(), 4u);
+}
+
+// A job queued behind a running one waits for that one to end, with no thread woken for it,
+// until the poster is about to sleep: then a sleeping thread takes it.
+TEST(WorkerPool, AJobQueuedBehindARunningOneIsTakenUpBeforeThePosterSleeps) {
+    test_runner::WorkerPool pool(stack, 1);
+    Rendezvous quick(0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pool.post(&meet, &quick).has_value());
+    }
+    // Two threads, both asleep once their jobs are long over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pool.release();
+    pool.release();
+    ASSERT_EQ(pool.thread_count(), 2u);
+    Rendezvous rendezvous(2);
+    ASSERT_TRUE(pool.post(&meet, &rendezvous).has_value());
+    wait_for(rendezvous.started, 1);
+    ASSERT_TRUE(pool.post(&meet, &rendezvous).has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(rendezvous.started.load(), 1);
+    pool.take_up();
+    wait_for(rendezvous.done, 2);
+    EXPECT_EQ(rendezvous.done.load(), 2);
+    EXPECT_EQ(rendezvous.gave_up.load(), 0);
+    EXPECT_EQ(pool.thread_count(), 2u);
+    pool.release();
+    pool.release();
 }
 
 TEST(WorkerPool, AThreadAsleepIsWokenForItsNextJob) {
     Record record;
     test_runner::WorkerPool pool(stack, 4);
-    const auto first = pool.post(&note, &record);
-    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(pool.post(&note, &record).has_value());
     wait_for(record.done, 1);
-    pool.release(*first);
+    pool.release();
     // Long past its spinning: it waits in its mailbox.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto second = pool.post(&note, &record);
-    ASSERT_TRUE(second.has_value());
+    ASSERT_TRUE(pool.post(&note, &record).has_value());
     wait_for(record.done, 2);
-    pool.release(*second);
+    pool.release();
     EXPECT_EQ(record.done.load(), 2);
     EXPECT_EQ(pool.thread_count(), 1u);
 }
