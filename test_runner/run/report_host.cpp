@@ -4,6 +4,7 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_worker.hpp"
 #include "test_runner/run/worker_channel.hpp"
+#include "test_runner/terminal/held_stdout.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -174,9 +175,10 @@ struct Slot {
 class HostRun {
 public:
     HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary,
-            platform::Handle requests, Spread spread, const RunSettings& settings)
+            platform::Handle requests, Spread spread, const RunSettings& settings,
+            terminal::HeldStdout* held)
         : options_(options), plan_(plan), reporter_(reporter), summary_(summary),
-          requests_(requests), spread_(spread),
+          requests_(requests), spread_(spread), held_(held),
           // As with threads: only a run of several workers tells of a case that runs long.
           watch_long_running_(spread.processes && settings.worker_count > 1),
           long_running_after_(settings.long_running_after), finished_(plan.cases.size(), false),
@@ -230,6 +232,11 @@ public:
         (void)platform::read_handle(requests_, std::span<char>(&number, 1));
         return number;
     }
+    // Writes the report's lines held so far: before the host waits, before anything else goes
+    // to the terminal, and before a worker is told anything that lets a case print. A failed
+    // write is kept by the holder and returned again at the next push that is checked.
+    IoResult push_held() { return held_ != nullptr ? held_->push() : IoResult{}; }
+
     std::uint64_t unfinished() const {
         return static_cast<std::uint64_t>(std::count(finished_.begin(), finished_.end(), false));
     }
@@ -311,6 +318,7 @@ private:
         slot.next.clear();
         if (!slot.finishing) {
             slot.finishing = true;
+            (void)push_held();
             (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Finish, {});
         }
     }
@@ -359,6 +367,7 @@ private:
             }
             (spread_.processes ? alone : rest).push_back(plan_.cases[position].case_id);
         }
+        (void)push_held();
         // A worker that dies early leaves this unread; its death tells the rest.
         (void)channel::write_message(
             slot.worker.host_side.write, channel::Kind::Run,
@@ -412,6 +421,9 @@ private:
                 }
                 if (requests_ != platform::no_handle) {
                     handles.push_back(requests_);
+                }
+                if (auto pushed = push_held(); !pushed) {
+                    return std::unexpected(pushed.error());
                 }
                 const std::optional<std::size_t> readable = wait(handles);
                 if (auto told = tell_long_running(); !told) {
@@ -489,9 +501,8 @@ private:
         }
         auto started = platform::start_worker_process(&run_case_worker);
         if (!started) {
-            write_error_text(
-                "error: cannot start a process to run the remaining tests after a crash: " +
-                started.error() + "\n");
+            error_text("error: cannot start a process to run the remaining tests after a crash: " +
+                       started.error() + "\n");
             platform::exit_process(failure_status);
         }
         begin(slot, *started);
@@ -542,6 +553,10 @@ private:
                 }
             }
             if (options_.no_capture) {
+                // The case prints straight to the terminal once told: after the lines before it.
+                if (auto pushed = push_held(); !pushed) {
+                    return std::unexpected(pushed.error());
+                }
                 (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Shown, {});
             }
             return {};
@@ -577,7 +592,7 @@ private:
             return {};
         }
         case channel::Kind::CrashText:
-            write_error_text(fields.at(0));
+            error_text(fields.at(0));
             return {};
         case channel::Kind::CaseCrashed:
         case channel::Kind::CaseExited:
@@ -696,12 +711,12 @@ private:
         }
         for (const std::string_view part : {arrived, held}) {
             if (!part.empty()) {
-                write_error_text(part);
+                error_text(part);
             }
         }
         const std::string_view last = held.empty() ? arrived : held;
         if (!last.empty() && last.back() != '\n') {
-            write_error_text("\n");
+            error_text("\n");
         }
     }
 
@@ -736,9 +751,8 @@ private:
             if (words.exited) {
                 const int code = words.status.value_or(end.signalled ? 0 : end.code);
                 text = exit_text(words.what, code);
-                write_error_text("error: test '" +
-                                 std::string(plan_.cases[*culprit].descriptor.name) + "' " + text +
-                                 "\n");
+                error_text("error: test '" + std::string(plan_.cases[*culprit].descriptor.name) +
+                           "' " + text + "\n");
             } else {
                 text = words.what;
             }
@@ -749,10 +763,10 @@ private:
             const std::string name(plan_.cases[*culprit].descriptor.name);
             if (end.signalled) {
                 text = platform::signal_description(end.code);
-                write_error_text("error: test '" + name + "' crashed: " + text + "\n");
+                error_text("error: test '" + name + "' crashed: " + text + "\n");
             } else {
                 text = exit_text("_exit", end.code);
-                write_error_text("error: test '" + name + "' " + text + "\n");
+                error_text("error: test '" + name + "' " + text + "\n");
             }
         } else if (running.size() > 1) {
             std::string names;
@@ -760,12 +774,11 @@ private:
                 names += (names.empty() ? "'" : ", '") +
                          std::string(plan_.cases[position].descriptor.name) + "'";
             }
-            write_error_text(
-                "warning: the process running the tests ended (" + process_end_text(end) +
-                ") while " + std::to_string(running.size()) +
-                " tests ran, with no word of which one ended it; each of them runs again "
-                "alone: " +
-                names + "\n");
+            error_text("warning: the process running the tests ended (" + process_end_text(end) +
+                       ") while " + std::to_string(running.size()) +
+                       " tests ran, with no word of which one ended it; each of them runs again "
+                       "alone: " +
+                       names + "\n");
             suspects_ = running;
             std::sort(suspects_.begin(), suspects_.end());
             for (const std::size_t position : running) {
@@ -776,10 +789,10 @@ private:
         } else {
             // Not inside a case: nothing to attribute, and running again would end the same way.
             if (!end.signalled && end.code == 0) {
-                write_error_text(
-                    "error: the process ended with status 0 before the run finished\n");
+                error_text("error: the process ended with status 0 before the run finished\n");
                 platform::exit_process(failure_status);
             }
+            (void)push_held();
             platform::end_like(end);
         }
         running.clear();
@@ -795,12 +808,19 @@ private:
                                  exec_time, crash_output(std::move(output), text)});
     }
 
+    // The host's own lines on standard error, after the report's lines before them.
+    void error_text(std::string_view text) {
+        (void)push_held();
+        write_error_text(text);
+    }
+
     const RunOptions& options_;
     RunPlan& plan_;
     Reporter& reporter_;
     RunSummary& summary_;
     platform::Handle requests_; // termination requests, one byte each
     Spread spread_;
+    terminal::HeldStdout* held_; // none: every line is written at once
     bool watch_long_running_;
     Clock::duration long_running_after_;
     std::optional<int> interrupted_;
@@ -831,7 +851,21 @@ private:
 
 } // namespace
 
-std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
+namespace {
+
+// Whatever way the run ends here, what the report holds goes out before anything after it.
+struct PushAtEnd {
+    terminal::HeldStdout* held;
+    ~PushAtEnd() {
+        if (held != nullptr) {
+            (void)held->push();
+        }
+    }
+};
+
+} // namespace
+
+std::expected<bool, RunError> ReportHost::run(Reporter& reporter, terminal::HeldStdout* held) {
     State& state = *state_;
     if (!state.plan) {
         for (const platform::StartedWorker& worker : state.first) {
@@ -853,14 +887,16 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     }
     // Interrupted, the host still reports what it has: not from a signal handler, but here.
     const auto requests = platform::watch_termination_requests();
+    const PushAtEnd push_at_end{held};
     HostRun run(state.options, plan, reporter, summary, requests ? *requests : platform::no_handle,
-                state.spread, state.settings);
+                state.spread, state.settings, held);
     if (auto ran = run.run(std::move(state.first)); !ran) {
         return std::unexpected(ran.error());
     }
     if (const auto signal_number = run.interrupted()) {
         summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
         (void)reporter.run_interrupted(summary, run.unfinished());
+        (void)run.push_held();
         // The report files are left incomplete, so they are removed, as on any early end.
         platform::end_like(platform::ProcessEnd{true, *signal_number});
     }
@@ -868,6 +904,9 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     auto finished = reporter.run_finished(summary);
     if (!finished) {
         return std::unexpected(finished.error());
+    }
+    if (auto pushed = run.push_held(); !pushed) {
+        return std::unexpected(pushed.error());
     }
     // Asked to end while the report was being finished: the run ends by the request all the
     // same, before its files are kept, as an interrupted run does.
