@@ -102,6 +102,8 @@ struct ReportHost::State {
     std::expected<RunPlan, RunError> plan;
     Spread spread;
     std::vector<platform::StartedWorker> first;
+    // In processes: the run's suites, counted for the workers and handed out by the run.
+    std::deque<std::vector<std::size_t>> suites;
 };
 
 ReportHost::ReportHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -111,7 +113,7 @@ ReportHost::~ReportHost() = default;
 std::expected<ReportHost, std::string>
 ReportHost::start(const RunOptions& options, Registry registry, const RunSettings& settings) {
     auto state = std::make_unique<State>(
-        State{options, settings, plan_run(options, registry, settings), Spread{}, {}});
+        State{options, settings, plan_run(options, registry, settings), Spread{}, {}, {}});
     if (!state->plan) {
         return ReportHost(std::move(state));
     }
@@ -123,9 +125,10 @@ ReportHost::start(const RunOptions& options, Registry registry, const RunSetting
         worker_settings.worker_count = 1;
         worker_settings.stack_size =
             std::max(settings.stack_size, platform::main_thread_stack_limit());
-        const std::size_t suites = suites_of(state->plan->cases).size();
+        state->suites = suites_of(state->plan->cases);
         spread.workers = std::max<std::size_t>(
-            1, std::min<std::size_t>(suites, static_cast<std::size_t>(settings.worker_count)));
+            1, std::min<std::size_t>(state->suites.size(),
+                                     static_cast<std::size_t>(settings.worker_count)));
     }
     set_worker_setup(WorkerSetup{&options, registry, worker_settings, &state->plan->selection});
     if (const auto pipes = platform::become_worker()) {
@@ -163,6 +166,8 @@ struct Slot {
     // case has finished.
     std::size_t unsent = 0;
     std::size_t finished_before = 0;
+    // Where in the batch the worker's next start is looked for first.
+    std::size_t started = 0;
     // Once a worker of the slot has died, the batch goes out in parts: each new worker is sent
     // a bounded number of cases, so that a crash costs the same however many are left.
     bool in_parts = false;
@@ -176,7 +181,7 @@ class HostRun {
 public:
     HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary,
             platform::Handle requests, Spread spread, const RunSettings& settings,
-            terminal::HeldStdout* held)
+            terminal::HeldStdout* held, std::deque<std::vector<std::size_t>> suites)
         : options_(options), plan_(plan), reporter_(reporter), summary_(summary),
           requests_(requests), spread_(spread), held_(held),
           // As with threads: only a run of several workers tells of a case that runs long.
@@ -186,12 +191,8 @@ public:
           started_at_(plan.cases.size()) {
         part_size_ =
             std::max<std::size_t>(part_size_, 32 * static_cast<std::size_t>(settings.worker_count));
-        position_.reserve(plan.cases.size());
-        for (std::size_t i = 0; i < plan.cases.size(); ++i) {
-            position_.emplace(plan.cases[i].descriptor.name, i);
-        }
         if (spread_.processes) {
-            queue_ = suites_of(plan.cases);
+            queue_ = std::move(suites);
         }
     }
 
@@ -285,6 +286,7 @@ private:
         slot.batch = std::move(queue_.front());
         slot.unsent = 0;
         slot.finished_before = 0;
+        slot.started = 0;
         queue_.pop_front();
         assign(slot);
         send_ahead(slot);
@@ -388,9 +390,45 @@ private:
         }
     }
 
+    bool names(std::size_t position, std::string_view name) const {
+        return plan_.cases[position].descriptor.name == name;
+    }
+
+    // The case an event names. Nearly always one that runs, so those are compared first; an
+    // index of every name is made only when an event names another.
     std::optional<std::size_t> position_of(std::string_view name) const {
+        for (const Slot& slot : slots_) {
+            for (const std::size_t position : slot.running) {
+                if (names(position, name)) {
+                    return position;
+                }
+            }
+        }
+        if (position_.empty()) {
+            position_.reserve(plan_.cases.size());
+            for (std::size_t i = 0; i < plan_.cases.size(); ++i) {
+                position_.emplace(plan_.cases[i].descriptor.name, i);
+            }
+        }
         const auto found = position_.find(name);
         return found == position_.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    // The case a worker says it starts: with one case at a time, the next of its batch that is
+    // left to run, as the worker takes them in the order sent.
+    std::optional<std::size_t> started_position(Slot& slot, std::string_view name) const {
+        for (std::size_t at = slot.started; at < slot.batch.size(); ++at) {
+            const std::size_t position = slot.batch[at];
+            if (finished_[position]) {
+                continue;
+            }
+            if (names(position, name)) {
+                slot.started = at + 1;
+                return position;
+            }
+            break;
+        }
+        return position_of(name);
     }
 
     // Renders events as they come from any worker, until every worker has finished, or a
@@ -513,6 +551,7 @@ private:
             ++slot.finished_before;
         }
         slot.unsent = slot.finished_before;
+        slot.started = slot.finished_before;
         const bool left = slot.finished_before < slot.batch.size();
         if (!slot.next.empty()) {
             // The suite sent ahead to the worker that died waits its turn again: the batch now
@@ -536,7 +575,7 @@ private:
         auto& fields = message.fields;
         switch (message.kind) {
         case channel::Kind::CaseStarted:
-            if (const auto position = position_of(fields.at(0))) {
+            if (const auto position = started_position(slot, fields.at(0))) {
                 arrived_.erase(*position); // a case run again starts its output again
                 started_at_[*position] = Clock::now();
                 slot.running.push_back(*position);
@@ -632,6 +671,7 @@ private:
                 slot.batch = std::exchange(slot.next, {});
                 slot.unsent = slot.batch.size();
                 slot.finished_before = 0;
+                slot.started = 0;
                 send_ahead(slot);
             } else {
                 give_work(slot);
@@ -824,7 +864,7 @@ private:
     bool watch_long_running_;
     Clock::duration long_running_after_;
     std::optional<int> interrupted_;
-    std::unordered_map<std::string_view, std::size_t> position_;
+    mutable std::unordered_map<std::string_view, std::size_t> position_; // made when needed
     std::vector<bool> finished_;
     std::vector<bool> announced_;
     std::vector<bool> long_running_told_;
@@ -889,7 +929,7 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter, terminal::Held
     const auto requests = platform::watch_termination_requests();
     const PushAtEnd push_at_end{held};
     HostRun run(state.options, plan, reporter, summary, requests ? *requests : platform::no_handle,
-                state.spread, state.settings, held);
+                state.spread, state.settings, held, std::move(state.suites));
     if (auto ran = run.run(std::move(state.first)); !ran) {
         return std::unexpected(ran.error());
     }
