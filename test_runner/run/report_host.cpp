@@ -576,8 +576,13 @@ private:
         switch (message.kind) {
         case channel::Kind::CaseStarted:
             if (const auto position = started_position(slot, fields.at(0))) {
-                arrived_.erase(*position); // a case run again starts its output again
-                started_at_[*position] = Clock::now();
+                if (!arrived_.empty()) {
+                    arrived_.erase(*position); // a case run again starts its output again
+                }
+                // Read only where it is used: a killed case's time, a case running long.
+                if (options_.timing || watch_long_running_) {
+                    started_at_[*position] = Clock::now();
+                }
                 slot.running.push_back(*position);
                 if (watch_long_running_) {
                     long_running_.push_back(
