@@ -231,7 +231,7 @@ private:
                                  const std::shared_ptr<const std::vector<P>>& values) {
         const std::string prefix(inst.prefix);
         const std::string suite = prefix.empty() ? self.suite_ : prefix + "/" + self.suite_;
-        SuiteState* state = suite_state_of<Fixture>(suite);
+        SuiteState* state = suite_state_of<Fixture>(suite.c_str());
         for (std::size_t i = 0; i < values->size(); ++i) {
             const std::string suffix =
                 inst.namer ? inst.namer(TestParamInfo<P>((*values)[i], i)) : std::to_string(i);

@@ -192,13 +192,17 @@ test_runner::CaseReturn FixtureCase::run_fixture() const {
     return {};
 }
 
-SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_down)()) {
+SuiteState* suite_state(const char* suite, void (*set_up)(), void (*tear_down)()) {
     if (set_up == nullptr && tear_down == nullptr) {
         return nullptr;
     }
     // Registration runs during static initialisation, on one thread.
-    static std::map<std::string, std::unique_ptr<SuiteState>> states;
-    auto& state = states[suite];
+    static std::map<std::string, std::unique_ptr<SuiteState>, std::less<>> states;
+    auto found = states.find(suite);
+    if (found == states.end()) {
+        found = states.emplace(std::string(suite), nullptr).first;
+    }
+    auto& state = found->second;
     if (!state) {
         state = std::make_unique<SuiteState>();
         state->name = suite;
@@ -212,11 +216,12 @@ void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* sui
               SourcePlace where, std::size_t name_offset) {
     auto body = std::make_unique<FixtureCase>(std::move(info), std::move(make), suite);
     test_runner::TestDescriptor descriptor;
-    const std::string suite_name = body->info().test_suite_name();
-    const std::string case_name = body->info().name();
+    // Views of the body's own names: a registration copies no text of its own.
+    const std::string_view suite_name = body->info().test_suite_name();
+    const std::string_view case_name = body->info().name();
     // GoogleTest's rule: a name part that starts with DISABLED_, also after an instantiation's
     // prefix ("Prefix/DISABLED_Suite") or in a pattern's name.
-    const auto disabled = [](const std::string& part) {
+    const auto disabled = [](std::string_view part) {
         return part.starts_with("DISABLED_") || part.find("/DISABLED_") != std::string::npos;
     };
     if (disabled(suite_name) || disabled(case_name)) {
@@ -230,12 +235,12 @@ void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* sui
     descriptor.end_line = where.line;
     descriptor.end_col = descriptor.start_col + suite_name.size();
     // The body keeps its names for the whole process, where they never move.
-    descriptor.suite = body->info().test_suite_name();
+    descriptor.suite = suite_name;
     front_end().add_case(std::move(descriptor), std::move(name), std::move(body));
 }
 
 void add_simple_case(const char* suite, const char* name, TestFactory make,
-                     SuiteState* (*state)(const std::string&), SourcePlace where) {
+                     SuiteState* (*state)(const char*), SourcePlace where) {
     add_case(std::string(suite) + "::" + name, TestInfo(suite, name, {}, {}), make, state(suite),
              where, 5);
 }

@@ -124,11 +124,11 @@ class FixtureCase;
 using CaseFactory = std::function<Test*()>;
 
 // The suite's state for its set-up and tear-down functions; null when both do nothing.
-SuiteState* suite_state(const std::string& suite, void (*set_up)(), void (*tear_down)());
+SuiteState* suite_state(const char* suite, void (*set_up)(), void (*tear_down)());
 
 // Derives from the fixture to reach its suite functions, which fixtures often make protected.
 template <class Fixture> struct SuiteFunctions : Fixture {
-    static SuiteState* state(const std::string& suite) {
+    static SuiteState* state(const char* suite) {
         void (*set_up)() = &SuiteFunctions::SetUpTestSuite;
         if (set_up == &Test::SetUpTestSuite) {
             set_up = &SuiteFunctions::SetUpTestCase;
@@ -147,7 +147,7 @@ template <class Fixture> struct SuiteFunctions : Fixture {
     }
 };
 
-template <class Fixture> SuiteState* suite_state_of(const std::string& suite) {
+template <class Fixture> SuiteState* suite_state_of(const char* suite) {
     return SuiteFunctions<Fixture>::state(suite);
 }
 
@@ -156,7 +156,7 @@ void add_case(std::string name, TestInfo info, CaseFactory make, SuiteState* sui
               SourcePlace where, std::size_t name_offset);
 
 void add_simple_case(const char* suite, const char* name, TestFactory make,
-                     SuiteState* (*state)(const std::string&), SourcePlace where);
+                     SuiteState* (*state)(const char*), SourcePlace where);
 
 template <class Fixture, class Case>
 bool register_test(const char* suite, const char* name, SourcePlace where) {

@@ -34,7 +34,7 @@ std::vector<std::string> split_names(const char* names);
 
 template <class Names, class T>
 void add_typed(const std::string& prefix, const char* suite, const std::string& name, int index,
-               TestFactory make, SuiteState* (*state)(const std::string&), SourcePlace where) {
+               TestFactory make, SuiteState* (*state)(const char*), SourcePlace where) {
     const std::string type_name = Names::template GetName<T>(index);
     const std::string gtest_suite =
         (prefix.empty() ? std::string() : prefix + "/") + suite + "/" + type_name;
@@ -42,7 +42,7 @@ void add_typed(const std::string& prefix, const char* suite, const std::string& 
     runner_name += std::string(suite) + "::" + type_name + "::" + name;
     add_case(std::move(runner_name),
              TestInfo(gtest_suite, name, ::testing::detail::type_name<T>(), {}), make,
-             state(gtest_suite), where, 11);
+             state(gtest_suite.c_str()), where, 11);
 }
 
 template <template <class> class Case, class Names, class... Ts>

@@ -209,8 +209,9 @@ launch_case(const LaunchSettings& settings, bool force_ignore, std::uint64_t cas
     }
     auto run = std::make_unique<CaseRun>(settings, case_id, descriptor, results);
     if (settings.on_calling_thread) {
-        // Named for the system as a thread of its own would be; the label goes back after.
-        platform::set_current_thread_name(descriptor.name);
+        // Only the runner's label names the case: the thread that runs one case after another
+        // in a worker process keeps the name the system knows it by, as GoogleTest's one thread
+        // does, and saves a system call per case.
         const ThreadLabelScope label(descriptor.name);
         run_case(std::move(run));
         return std::nullopt;

@@ -78,9 +78,10 @@ std::unique_ptr<Reporter> run_reporter(const RunOptions& options, TerminalOutput
 }
 
 // The run's reporter for standard output, with a live status line under it on a terminal.
-std::unique_ptr<Reporter> console_reporter(const RunOptions& options, TerminalOutput& out,
-                                           bool use_color, bool is_multithreaded) {
-    const auto control = terminal::choose_line_control(options);
+std::unique_ptr<Reporter> console_reporter(const RunOptions& options,
+                                           const std::optional<terminal::LineControl>& control,
+                                           TerminalOutput& out, bool use_color,
+                                           bool is_multithreaded) {
     if (!control) {
         return run_reporter(options, out, use_color, is_multithreaded);
     }
@@ -175,10 +176,19 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
     // Only the console reports colour, and only when colour is on.
     const bool may_colour =
         colour && (options.format == ReportFormat::Pretty || options.format == ReportFormat::Terse);
+    const auto control = terminal::choose_line_control(options);
+    // The report host gathers its lines and writes them in pieces, pushed wherever the order
+    // against other output matters; a status line is drawn by a thread of its own, so its
+    // terminal takes every write at once.
+    std::optional<terminal::HeldStdout> held;
+    if (host && !control) {
+        held.emplace();
+    }
+    terminal::HeldStdout* const hold = held ? &*held : nullptr;
     const std::unique_ptr<TerminalOutput> out =
-        may_colour ? terminal::make_terminal_output() : terminal::make_plain_output();
+        may_colour ? terminal::make_terminal_output(hold) : terminal::make_plain_output(hold);
     std::unique_ptr<Reporter> reporter =
-        files->wrap(console_reporter(options, *out, colour, *workers > 1), program);
+        files->wrap(console_reporter(options, control, *out, colour, *workers > 1), program);
     std::expected<bool, RunError> result;
     {
         // A panic that cannot unwind still shows what its case printed (a worker has its own).
@@ -186,7 +196,8 @@ int run(const RunOptions& options, Registry registry, const options::EnvLookup& 
         if (!options.no_capture && !host) {
             terminate_handler.emplace();
         }
-        result = host ? host->run(*reporter) : run_all(options, registry, *reporter, settings);
+        result =
+            host ? host->run(*reporter, hold) : run_all(options, registry, *reporter, settings);
     }
     if (!result) {
         if (const auto* stop = std::get_if<RunnerStop>(&result.error())) {

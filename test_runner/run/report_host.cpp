@@ -4,6 +4,7 @@
 #include "test_runner/run/capture.hpp"
 #include "test_runner/run/case_worker.hpp"
 #include "test_runner/run/worker_channel.hpp"
+#include "test_runner/terminal/held_stdout.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +102,8 @@ struct ReportHost::State {
     std::expected<RunPlan, RunError> plan;
     Spread spread;
     std::vector<platform::StartedWorker> first;
+    // In processes: the run's suites, counted for the workers and handed out by the run.
+    std::deque<std::vector<std::size_t>> suites;
 };
 
 ReportHost::ReportHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -110,7 +113,7 @@ ReportHost::~ReportHost() = default;
 std::expected<ReportHost, std::string>
 ReportHost::start(const RunOptions& options, Registry registry, const RunSettings& settings) {
     auto state = std::make_unique<State>(
-        State{options, settings, plan_run(options, registry, settings), Spread{}, {}});
+        State{options, settings, plan_run(options, registry, settings), Spread{}, {}, {}});
     if (!state->plan) {
         return ReportHost(std::move(state));
     }
@@ -122,9 +125,10 @@ ReportHost::start(const RunOptions& options, Registry registry, const RunSetting
         worker_settings.worker_count = 1;
         worker_settings.stack_size =
             std::max(settings.stack_size, platform::main_thread_stack_limit());
-        const std::size_t suites = suites_of(state->plan->cases).size();
+        state->suites = suites_of(state->plan->cases);
         spread.workers = std::max<std::size_t>(
-            1, std::min<std::size_t>(suites, static_cast<std::size_t>(settings.worker_count)));
+            1, std::min<std::size_t>(state->suites.size(),
+                                     static_cast<std::size_t>(settings.worker_count)));
     }
     set_worker_setup(WorkerSetup{&options, registry, worker_settings, &state->plan->selection});
     if (const auto pipes = platform::become_worker()) {
@@ -162,6 +166,8 @@ struct Slot {
     // case has finished.
     std::size_t unsent = 0;
     std::size_t finished_before = 0;
+    // Where in the batch the worker's next start is looked for first.
+    std::size_t started = 0;
     // Once a worker of the slot has died, the batch goes out in parts: each new worker is sent
     // a bounded number of cases, so that a crash costs the same however many are left.
     bool in_parts = false;
@@ -174,9 +180,10 @@ struct Slot {
 class HostRun {
 public:
     HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary,
-            platform::Handle requests, Spread spread, const RunSettings& settings)
+            platform::Handle requests, Spread spread, const RunSettings& settings,
+            terminal::HeldStdout* held, std::deque<std::vector<std::size_t>> suites)
         : options_(options), plan_(plan), reporter_(reporter), summary_(summary),
-          requests_(requests), spread_(spread),
+          requests_(requests), spread_(spread), held_(held),
           // As with threads: only a run of several workers tells of a case that runs long.
           watch_long_running_(spread.processes && settings.worker_count > 1),
           long_running_after_(settings.long_running_after), finished_(plan.cases.size(), false),
@@ -184,12 +191,8 @@ public:
           started_at_(plan.cases.size()) {
         part_size_ =
             std::max<std::size_t>(part_size_, 32 * static_cast<std::size_t>(settings.worker_count));
-        position_.reserve(plan.cases.size());
-        for (std::size_t i = 0; i < plan.cases.size(); ++i) {
-            position_.emplace(plan.cases[i].descriptor.name, i);
-        }
         if (spread_.processes) {
-            queue_ = suites_of(plan.cases);
+            queue_ = std::move(suites);
         }
     }
 
@@ -230,6 +233,11 @@ public:
         (void)platform::read_handle(requests_, std::span<char>(&number, 1));
         return number;
     }
+    // Writes the report's lines held so far: before the host waits, before anything else goes
+    // to the terminal, and before a worker is told anything that lets a case print. A failed
+    // write is kept by the holder and returned again at the next push that is checked.
+    IoResult push_held() { return held_ != nullptr ? held_->push() : IoResult{}; }
+
     std::uint64_t unfinished() const {
         return static_cast<std::uint64_t>(std::count(finished_.begin(), finished_.end(), false));
     }
@@ -278,6 +286,7 @@ private:
         slot.batch = std::move(queue_.front());
         slot.unsent = 0;
         slot.finished_before = 0;
+        slot.started = 0;
         queue_.pop_front();
         assign(slot);
         send_ahead(slot);
@@ -311,6 +320,7 @@ private:
         slot.next.clear();
         if (!slot.finishing) {
             slot.finishing = true;
+            (void)push_held();
             (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Finish, {});
         }
     }
@@ -359,6 +369,7 @@ private:
             }
             (spread_.processes ? alone : rest).push_back(plan_.cases[position].case_id);
         }
+        (void)push_held();
         // A worker that dies early leaves this unread; its death tells the rest.
         (void)channel::write_message(
             slot.worker.host_side.write, channel::Kind::Run,
@@ -379,9 +390,45 @@ private:
         }
     }
 
+    bool names(std::size_t position, std::string_view name) const {
+        return plan_.cases[position].descriptor.name == name;
+    }
+
+    // The case an event names. Nearly always one that runs, so those are compared first; an
+    // index of every name is made only when an event names another.
     std::optional<std::size_t> position_of(std::string_view name) const {
+        for (const Slot& slot : slots_) {
+            for (const std::size_t position : slot.running) {
+                if (names(position, name)) {
+                    return position;
+                }
+            }
+        }
+        if (position_.empty()) {
+            position_.reserve(plan_.cases.size());
+            for (std::size_t i = 0; i < plan_.cases.size(); ++i) {
+                position_.emplace(plan_.cases[i].descriptor.name, i);
+            }
+        }
         const auto found = position_.find(name);
         return found == position_.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    // The case a worker says it starts: with one case at a time, the next of its batch that is
+    // left to run, as the worker takes them in the order sent.
+    std::optional<std::size_t> started_position(Slot& slot, std::string_view name) const {
+        for (std::size_t at = slot.started; at < slot.batch.size(); ++at) {
+            const std::size_t position = slot.batch[at];
+            if (finished_[position]) {
+                continue;
+            }
+            if (names(position, name)) {
+                slot.started = at + 1;
+                return position;
+            }
+            break;
+        }
+        return position_of(name);
     }
 
     // Renders events as they come from any worker, until every worker has finished, or a
@@ -412,6 +459,9 @@ private:
                 }
                 if (requests_ != platform::no_handle) {
                     handles.push_back(requests_);
+                }
+                if (auto pushed = push_held(); !pushed) {
+                    return std::unexpected(pushed.error());
                 }
                 const std::optional<std::size_t> readable = wait(handles);
                 if (auto told = tell_long_running(); !told) {
@@ -489,9 +539,8 @@ private:
         }
         auto started = platform::start_worker_process(&run_case_worker);
         if (!started) {
-            write_error_text(
-                "error: cannot start a process to run the remaining tests after a crash: " +
-                started.error() + "\n");
+            error_text("error: cannot start a process to run the remaining tests after a crash: " +
+                       started.error() + "\n");
             platform::exit_process(failure_status);
         }
         begin(slot, *started);
@@ -502,6 +551,7 @@ private:
             ++slot.finished_before;
         }
         slot.unsent = slot.finished_before;
+        slot.started = slot.finished_before;
         const bool left = slot.finished_before < slot.batch.size();
         if (!slot.next.empty()) {
             // The suite sent ahead to the worker that died waits its turn again: the batch now
@@ -525,9 +575,14 @@ private:
         auto& fields = message.fields;
         switch (message.kind) {
         case channel::Kind::CaseStarted:
-            if (const auto position = position_of(fields.at(0))) {
-                arrived_.erase(*position); // a case run again starts its output again
-                started_at_[*position] = Clock::now();
+            if (const auto position = started_position(slot, fields.at(0))) {
+                if (!arrived_.empty()) {
+                    arrived_.erase(*position); // a case run again starts its output again
+                }
+                // Read only where it is used: a killed case's time, a case running long.
+                if (options_.timing || watch_long_running_) {
+                    started_at_[*position] = Clock::now();
+                }
                 slot.running.push_back(*position);
                 if (watch_long_running_) {
                     long_running_.push_back(
@@ -542,6 +597,10 @@ private:
                 }
             }
             if (options_.no_capture) {
+                // The case prints straight to the terminal once told: after the lines before it.
+                if (auto pushed = push_held(); !pushed) {
+                    return std::unexpected(pushed.error());
+                }
                 (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Shown, {});
             }
             return {};
@@ -577,7 +636,7 @@ private:
             return {};
         }
         case channel::Kind::CrashText:
-            write_error_text(fields.at(0));
+            error_text(fields.at(0));
             return {};
         case channel::Kind::CaseCrashed:
         case channel::Kind::CaseExited:
@@ -617,6 +676,7 @@ private:
                 slot.batch = std::exchange(slot.next, {});
                 slot.unsent = slot.batch.size();
                 slot.finished_before = 0;
+                slot.started = 0;
                 send_ahead(slot);
             } else {
                 give_work(slot);
@@ -696,12 +756,12 @@ private:
         }
         for (const std::string_view part : {arrived, held}) {
             if (!part.empty()) {
-                write_error_text(part);
+                error_text(part);
             }
         }
         const std::string_view last = held.empty() ? arrived : held;
         if (!last.empty() && last.back() != '\n') {
-            write_error_text("\n");
+            error_text("\n");
         }
     }
 
@@ -736,9 +796,8 @@ private:
             if (words.exited) {
                 const int code = words.status.value_or(end.signalled ? 0 : end.code);
                 text = exit_text(words.what, code);
-                write_error_text("error: test '" +
-                                 std::string(plan_.cases[*culprit].descriptor.name) + "' " + text +
-                                 "\n");
+                error_text("error: test '" + std::string(plan_.cases[*culprit].descriptor.name) +
+                           "' " + text + "\n");
             } else {
                 text = words.what;
             }
@@ -749,10 +808,10 @@ private:
             const std::string name(plan_.cases[*culprit].descriptor.name);
             if (end.signalled) {
                 text = platform::signal_description(end.code);
-                write_error_text("error: test '" + name + "' crashed: " + text + "\n");
+                error_text("error: test '" + name + "' crashed: " + text + "\n");
             } else {
                 text = exit_text("_exit", end.code);
-                write_error_text("error: test '" + name + "' " + text + "\n");
+                error_text("error: test '" + name + "' " + text + "\n");
             }
         } else if (running.size() > 1) {
             std::string names;
@@ -760,12 +819,11 @@ private:
                 names += (names.empty() ? "'" : ", '") +
                          std::string(plan_.cases[position].descriptor.name) + "'";
             }
-            write_error_text(
-                "warning: the process running the tests ended (" + process_end_text(end) +
-                ") while " + std::to_string(running.size()) +
-                " tests ran, with no word of which one ended it; each of them runs again "
-                "alone: " +
-                names + "\n");
+            error_text("warning: the process running the tests ended (" + process_end_text(end) +
+                       ") while " + std::to_string(running.size()) +
+                       " tests ran, with no word of which one ended it; each of them runs again "
+                       "alone: " +
+                       names + "\n");
             suspects_ = running;
             std::sort(suspects_.begin(), suspects_.end());
             for (const std::size_t position : running) {
@@ -776,10 +834,10 @@ private:
         } else {
             // Not inside a case: nothing to attribute, and running again would end the same way.
             if (!end.signalled && end.code == 0) {
-                write_error_text(
-                    "error: the process ended with status 0 before the run finished\n");
+                error_text("error: the process ended with status 0 before the run finished\n");
                 platform::exit_process(failure_status);
             }
+            (void)push_held();
             platform::end_like(end);
         }
         running.clear();
@@ -795,16 +853,23 @@ private:
                                  exec_time, crash_output(std::move(output), text)});
     }
 
+    // The host's own lines on standard error, after the report's lines before them.
+    void error_text(std::string_view text) {
+        (void)push_held();
+        write_error_text(text);
+    }
+
     const RunOptions& options_;
     RunPlan& plan_;
     Reporter& reporter_;
     RunSummary& summary_;
     platform::Handle requests_; // termination requests, one byte each
     Spread spread_;
+    terminal::HeldStdout* held_; // none: every line is written at once
     bool watch_long_running_;
     Clock::duration long_running_after_;
     std::optional<int> interrupted_;
-    std::unordered_map<std::string_view, std::size_t> position_;
+    mutable std::unordered_map<std::string_view, std::size_t> position_; // made when needed
     std::vector<bool> finished_;
     std::vector<bool> announced_;
     std::vector<bool> long_running_told_;
@@ -831,7 +896,21 @@ private:
 
 } // namespace
 
-std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
+namespace {
+
+// Whatever way the run ends here, what the report holds goes out before anything after it.
+struct PushAtEnd {
+    terminal::HeldStdout* held;
+    ~PushAtEnd() {
+        if (held != nullptr) {
+            (void)held->push();
+        }
+    }
+};
+
+} // namespace
+
+std::expected<bool, RunError> ReportHost::run(Reporter& reporter, terminal::HeldStdout* held) {
     State& state = *state_;
     if (!state.plan) {
         for (const platform::StartedWorker& worker : state.first) {
@@ -853,14 +932,16 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     }
     // Interrupted, the host still reports what it has: not from a signal handler, but here.
     const auto requests = platform::watch_termination_requests();
+    const PushAtEnd push_at_end{held};
     HostRun run(state.options, plan, reporter, summary, requests ? *requests : platform::no_handle,
-                state.spread, state.settings);
+                state.spread, state.settings, held, std::move(state.suites));
     if (auto ran = run.run(std::move(state.first)); !ran) {
         return std::unexpected(ran.error());
     }
     if (const auto signal_number = run.interrupted()) {
         summary.exec_time = std::chrono::duration_cast<Duration>(Clock::now() - start);
         (void)reporter.run_interrupted(summary, run.unfinished());
+        (void)run.push_held();
         // The report files are left incomplete, so they are removed, as on any early end.
         platform::end_like(platform::ProcessEnd{true, *signal_number});
     }
@@ -868,6 +949,9 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     auto finished = reporter.run_finished(summary);
     if (!finished) {
         return std::unexpected(finished.error());
+    }
+    if (auto pushed = run.push_held(); !pushed) {
+        return std::unexpected(pushed.error());
     }
     // Asked to end while the report was being finished: the run ends by the request all the
     // same, before its files are kept, as an interrupted run does.

@@ -16,6 +16,7 @@
 #include "test_runner/records/reporter.hpp"
 #include "test_runner/records/run_options.hpp"
 #include "test_runner/run/run_loop.hpp"
+#include "test_runner/terminal/held_stdout.hpp"
 
 #include <expected>
 #include <memory>
@@ -35,8 +36,9 @@ public:
     ReportHost& operator=(ReportHost&&) = delete;
     ~ReportHost();
 
-    // Runs the whole run through workers and reports it; true when no case failed.
-    std::expected<bool, RunError> run(Reporter& reporter);
+    // Runs the whole run through workers and reports it; true when no case failed. With held,
+    // the reporter's output gathers there and the host pushes it whenever order matters.
+    std::expected<bool, RunError> run(Reporter& reporter, terminal::HeldStdout* held = nullptr);
 
     struct State;
 

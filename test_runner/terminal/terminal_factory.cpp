@@ -44,7 +44,18 @@ std::unique_ptr<TerminalOutput> make_terminal_output(TerminalSetting setting) {
     return std::make_unique<PlainTerminal>(std::move(setting.sink));
 }
 
-std::unique_ptr<TerminalOutput> make_terminal_output() {
+namespace {
+
+std::unique_ptr<OutputSink> stdout_sink(HeldStdout* held) {
+    if (held != nullptr) {
+        return std::make_unique<HeldStdoutSink>(*held);
+    }
+    return std::make_unique<StdoutSink>();
+}
+
+} // namespace
+
+std::unique_ptr<TerminalOutput> make_terminal_output(HeldStdout* held) {
     TerminalSetting setting;
     setting.environment = [](std::string_view name) {
         return platform::env_text(std::string(name).c_str());
@@ -52,13 +63,14 @@ std::unique_ptr<TerminalOutput> make_terminal_output() {
     setting.home = platform::home_directory();
 #ifdef _WIN32
     setting.console = std::make_unique<PlatformConsole>();
+    held = nullptr;
 #endif
-    setting.sink = std::make_unique<StdoutSink>();
+    setting.sink = stdout_sink(held);
     return make_terminal_output(std::move(setting));
 }
 
-std::unique_ptr<TerminalOutput> make_plain_output() {
-    return std::make_unique<PlainTerminal>(std::make_unique<StdoutSink>());
+std::unique_ptr<TerminalOutput> make_plain_output(HeldStdout* held) {
+    return std::make_unique<PlainTerminal>(stdout_sink(held));
 }
 
 } // namespace test_runner::terminal

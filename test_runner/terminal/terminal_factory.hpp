@@ -2,6 +2,7 @@
 
 #include "test_runner/records/terminal_output.hpp"
 #include "test_runner/terminal/console_api.hpp"
+#include "test_runner/terminal/held_stdout.hpp"
 #include "test_runner/terminal/output_sink.hpp"
 #include "test_runner/terminal/terminfo_finder.hpp"
 
@@ -27,12 +28,14 @@ struct TerminalSetting {
 // otherwise the console. A missing or malformed description is never reported.
 std::unique_ptr<TerminalOutput> make_terminal_output(TerminalSetting setting);
 
-// The same for the process's own environment, home directory, console and standard output.
-std::unique_ptr<TerminalOutput> make_terminal_output();
+// The same for the process's own environment, home directory, console and standard output;
+// with held, into it, except where colours are set on a console (a colour set between held
+// bytes would apply to bytes written before it).
+std::unique_ptr<TerminalOutput> make_terminal_output(HeldStdout* held = nullptr);
 
 // Standard output for a report that never changes colours. Every variant writes text the same
 // way, so which one the rules above would choose cannot show: none is looked up, and no
-// terminal description is read.
-std::unique_ptr<TerminalOutput> make_plain_output();
+// terminal description is read. With held, the text goes into it.
+std::unique_ptr<TerminalOutput> make_plain_output(HeldStdout* held = nullptr);
 
 } // namespace test_runner::terminal
