@@ -66,6 +66,15 @@ std::expected<Handle, std::string> watch_termination_requests() {
     return reinterpret_cast<Handle>(read);
 }
 
+void stop_watching_termination_requests(Handle requests) {
+    ::SetConsoleCtrlHandler(&on_console_control, FALSE);
+    if (const HANDLE write = request_pipe.exchange(nullptr)) {
+        ::CloseHandle(write);
+    }
+    ::CloseHandle(reinterpret_cast<HANDLE>(requests));
+    requested.store(false);
+}
+
 void set_watched_worker(std::int64_t process) {
     watched_worker.store(process > 0 ? reinterpret_cast<HANDLE>(process) : nullptr);
 }
