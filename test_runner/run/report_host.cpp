@@ -147,36 +147,16 @@ public:
         }
     }
 
-    // Starts the first workers, before any file is open, each with its first commands waiting
-    // in its pipe: it starts on its cases at once, with no round trip through the host. An error
-    // says why not even one could start.
+    // Starts the first worker, before any file is open, with its first commands waiting in its
+    // pipe: it starts on its cases at once, with no round trip through the host. The others
+    // start only as suites wait for them (more_workers_due). An error says why the first could
+    // not start.
     std::expected<void, std::string> start(std::size_t workers) {
-        slots_.resize(workers);
-        for (std::size_t i = 0; i < workers; ++i) {
-            Slot& slot = slots_[i];
-            plan_first_commands(slot);
-            auto worker = platform::start_worker_process(
-                &run_case_worker, [&slot](platform::Handle commands, std::size_t room) {
-                    write_pending(slot, commands, room);
-                });
-            if (!worker) {
-                if (i == 0) {
-                    return std::unexpected(worker.error());
-                }
-                // Fewer workers run the same cases, only later.
-                write_error_text("warning: " + std::to_string(i) + " of " +
-                                 std::to_string(workers) +
-                                 " worker processes run the tests: " + worker.error() + "\n");
-                take_back(slot);
-                slots_.resize(i);
-                break;
-            }
-            begin(slot, *worker);
-            // What did not fit in the pipe waits for the worker to read it.
-            write_pending(slot, slot.worker.host_side.write,
-                          std::numeric_limits<std::size_t>::max());
-        }
-        return {};
+        wanted_workers_ = workers;
+        // Slots never move: the loop holds references to them while it starts more.
+        slots_.reserve(workers);
+        first_started_at_ = Clock::now();
+        return start_worker();
     }
 
     // Where events are reported, once the report is open.
@@ -216,6 +196,56 @@ public:
     }
 
 private:
+    // One more worker, in a slot of its own, with its first commands.
+    std::expected<void, std::string> start_worker() {
+        Slot& slot = slots_.emplace_back();
+        plan_first_commands(slot);
+        auto worker = platform::start_worker_process(
+            &run_case_worker, [&slot](platform::Handle commands, std::size_t room) {
+                write_pending(slot, commands, room);
+            });
+        if (!worker) {
+            take_back(slot);
+            slots_.pop_back();
+            return std::unexpected(worker.error());
+        }
+        begin(slot, *worker);
+        // What did not fit in the pipe waits for the worker to read it.
+        write_pending(slot, slot.worker.host_side.write, std::numeric_limits<std::size_t>::max());
+        return {};
+    }
+
+    // A worker costs a fork and its start: one more pays off only for a suite that waits longer
+    // than that. So the next one starts once a suite has waited, with every worker busy, as long
+    // as the first worker took from its start to its first event; a run of short suites is done
+    // by fewer workers than it may have. Nothing while the first has not been heard from.
+    std::optional<Clock::time_point> more_workers_due() const {
+        if (!more_due_ || slots_.size() >= wanted_workers_ || queue_.empty() ||
+            exclusive_running_ || exclusive(queue_.front())) {
+            return std::nullopt;
+        }
+        return more_due_;
+    }
+
+    void note_event() {
+        if (!more_due_) {
+            const Clock::time_point now = Clock::now();
+            more_due_ = now + (now - first_started_at_);
+        }
+    }
+
+    void start_due_workers() {
+        for (auto due = more_workers_due(); due && *due <= Clock::now(); due = more_workers_due()) {
+            if (auto started = start_worker(); !started) {
+                // Fewer workers run the same cases, only later.
+                write_error_text("warning: " + std::to_string(slots_.size()) + " of " +
+                                 std::to_string(wanted_workers_) +
+                                 " worker processes run the tests: " + started.error() + "\n");
+                wanted_workers_ = slots_.size();
+            }
+        }
+    }
+
     // The commands a first worker is sent as soon as it exists, as the host would send them.
     // Finish goes with them when nothing the host learns later can give the worker more work:
     // not without capture, where the worker reads the host's answers on the same pipe.
@@ -442,6 +472,7 @@ private:
         std::vector<Slot*> owners;
         channel::Message message;
         for (;;) {
+            start_due_workers();
             handles.clear();
             owners.clear();
             Slot* ready = nullptr;
@@ -496,10 +527,14 @@ private:
     // Until one of the handles is readable, or the first case to be told of as running long is
     // due: nothing then.
     std::optional<std::size_t> wait(std::span<const platform::Handle> handles) const {
-        if (long_running_.empty()) {
+        std::optional<Clock::time_point> due = more_workers_due();
+        if (!long_running_.empty() && (!due || long_running_.front().due < *due)) {
+            due = long_running_.front().due;
+        }
+        if (!due) {
             return platform::wait_for_readable(handles);
         }
-        return platform::wait_for_readable(handles, long_running_.front().due - Clock::now());
+        return platform::wait_for_readable(handles, *due - Clock::now());
     }
 
     // Tells of each case due by now that still runs, once, before the event that ended the
@@ -573,6 +608,7 @@ private:
     }
 
     std::expected<void, RunError> handle(Slot& slot, channel::Message& message) {
+        note_event();
         auto& fields = message.fields;
         switch (message.kind) {
         case channel::Kind::CaseStarted:
@@ -878,6 +914,9 @@ private:
     bool stopped_ = false;
     // Enough cases per part that the run's threads stay busy between parts.
     std::size_t part_size_ = 256;
+    std::size_t wanted_workers_ = 1;
+    Clock::time_point first_started_at_;
+    std::optional<Clock::time_point> more_due_; // set by the first event
 };
 
 } // namespace
