@@ -148,6 +148,7 @@ void restore_dispositions() {
     for (std::size_t i = 0; i < std::size(requests); ++i) {
         ::sigaction(requests[i], &dispositions_before[i], nullptr);
     }
+    watching.store(false);
     // The host's pipe of requests is no worker's.
     for (const int end : {request_pipe.load(), request_reading_end.load()}) {
         if (end >= 0) {
@@ -583,6 +584,12 @@ std::expected<Handle, std::string> watch_termination_requests() {
     }
     return ends[0];
 }
+
+namespace detail {
+
+bool termination_requests_watched() noexcept { return watching.load(); }
+
+} // namespace detail
 
 void stop_watching_termination_requests(Handle handle) {
     if (!watching.exchange(false)) {

@@ -657,6 +657,11 @@ void install_partial_file_cleanup() {
     std::call_once(once, [] {
         std::atexit(remove_partial_files_at_exit);
         std::at_quick_exit(remove_partial_files_at_exit);
+        // The report host takes these signals itself, and removes the files when one ends the
+        // run: a handler over its own would remove them from a run that goes on.
+        if (detail::termination_requests_watched()) {
+            return;
+        }
         for (int i = 0; i < cleanup_signal_count; ++i) {
             struct sigaction action {};
             action.sa_handler = on_termination_signal;

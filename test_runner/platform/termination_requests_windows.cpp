@@ -50,6 +50,12 @@ BOOL WINAPI on_console_control(DWORD event) {
 
 } // namespace
 
+namespace detail {
+
+bool termination_requests_watched() noexcept { return request_pipe.load() != nullptr; }
+
+} // namespace detail
+
 std::expected<Handle, std::string> watch_termination_requests() {
     HANDLE read = nullptr;
     HANDLE write = nullptr;

@@ -159,6 +159,14 @@ public:
         return start_worker();
     }
 
+    // Waits for the workers that finished, so that their use of the system is accounted to
+    // this process as its children's.
+    void reap_finished() {
+        for (const std::int64_t process : std::exchange(finished_workers_, {})) {
+            (void)platform::wait_for_process(process);
+        }
+    }
+
     // Where events are reported, once the report is open.
     void attach(Reporter& reporter, RunSummary& summary, platform::Handle requests) {
         reporter_ = &reporter;
@@ -340,6 +348,17 @@ private:
         slot.worker = platform::StartedWorker{};
         slot.events.reset();
         return ended;
+    }
+
+    // A worker that has said its last word ends on its own: the host goes on without waiting
+    // for the system to take its process down (its status says nothing more), and reaps it once
+    // the report is finished (reap_finished).
+    void let_go(Slot& slot) {
+        finished_workers_.push_back(slot.worker.process);
+        platform::close_handle(slot.worker.host_side.read);
+        platform::close_handle(slot.worker.host_side.write);
+        slot.worker = platform::StartedWorker{};
+        slot.events.reset();
     }
 
     // Gives an idle worker the next suite; false when none is left for it now.
@@ -712,6 +731,7 @@ private:
             return {};
         case channel::Kind::Finished:
             slot.done = true;
+            let_go(slot);
             return {};
         default:
             return {};
@@ -915,6 +935,7 @@ private:
     // Enough cases per part that the run's threads stay busy between parts.
     std::size_t part_size_ = 256;
     std::size_t wanted_workers_ = 1;
+    std::vector<std::int64_t> finished_workers_; // processes let go, not yet waited for
     Clock::time_point first_started_at_;
     std::optional<Clock::time_point> more_due_; // set by the first event
 };
@@ -1011,6 +1032,7 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter) {
     if (const auto signal_number = run.late_request()) {
         platform::end_like(platform::ProcessEnd{true, *signal_number});
     }
+    run.reap_finished();
     return *finished && !run.hooks_failed();
 }
 
