@@ -113,6 +113,7 @@ struct sigaction dispositions_before[4];
 std::atomic<bool> watching{false};
 std::atomic<bool> requested{false};
 std::atomic<int> request_pipe{-1};
+std::atomic<int> request_reading_end{-1};
 std::atomic<pid_t> watched_worker{0};
 
 void on_request(int signal_number) {
@@ -146,6 +147,13 @@ void restore_dispositions() {
     }
     for (std::size_t i = 0; i < std::size(requests); ++i) {
         ::sigaction(requests[i], &dispositions_before[i], nullptr);
+    }
+    watching.store(false);
+    // The host's pipe of requests is no worker's.
+    for (const int end : {request_pipe.load(), request_reading_end.load()}) {
+        if (end >= 0) {
+            ::close(end);
+        }
     }
 }
 
@@ -344,7 +352,8 @@ void end_like(const ProcessEnd& end) {
     std::_Exit(end.code);
 }
 
-std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes)) {
+std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes),
+                                                               const FirstCommands& before_start) {
     int commands[2];
     int events[2];
     if (::pipe2(commands, O_CLOEXEC) != 0) {
@@ -360,6 +369,16 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
     // Large outputs cross in fewer, larger reads; refused above the system's limit, harmlessly.
     ::fcntl(events[1], F_SETPIPE_SZ, 1 << 20);
 #endif
+    if (before_start) {
+        // An empty pipe takes its capacity without blocking; a page less, in case the system
+        // counts the frames' pieces in pages of their own.
+        std::size_t room = 0;
+#ifdef F_GETPIPE_SZ
+        const int capacity = ::fcntl(commands[1], F_GETPIPE_SZ);
+        room = capacity > 4096 ? static_cast<std::size_t>(capacity) - 4096 : 0;
+#endif
+        before_start(commands[1], room);
+    }
     const pid_t host = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
@@ -548,6 +567,7 @@ std::expected<Handle, std::string> watch_termination_requests() {
     }
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
     request_pipe.store(ends[1]);
+    request_reading_end.store(ends[0]);
     for (std::size_t i = 0; i < std::size(requests); ++i) {
         ::sigaction(requests[i], nullptr, &dispositions_before[i]);
     }
@@ -563,6 +583,33 @@ std::expected<Handle, std::string> watch_termination_requests() {
         ::sigaction(requests[i], &action, nullptr);
     }
     return ends[0];
+}
+
+namespace detail {
+
+bool termination_requests_watched() noexcept { return watching.load(); }
+
+} // namespace detail
+
+void stop_watching_termination_requests(Handle handle) {
+    if (!watching.exchange(false)) {
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        ::sigaction(requests[i], &dispositions_before[i], nullptr);
+    }
+    const int read_end = static_cast<int>(handle);
+    const int write_end = request_pipe.exchange(-1);
+    request_reading_end.store(-1);
+    ::fcntl(read_end, F_SETFL, O_NONBLOCK);
+    char number = 0;
+    const bool came = ::read(read_end, &number, 1) == 1;
+    ::close(read_end);
+    ::close(write_end);
+    requested.store(false);
+    if (came) {
+        ::raise(number);
+    }
 }
 
 void set_watched_worker(std::int64_t process) { watched_worker.store(static_cast<pid_t>(process)); }

@@ -20,6 +20,9 @@ struct SignalStack {
     std::size_t size = 0;
 };
 
+// The size of a thread's signal stack: whole pages, at least what the system suggests.
+std::size_t signal_stack_size();
+
 // Maps a signal stack with a guard page below it; empty when the system refuses.
 SignalStack map_signal_stack();
 

@@ -97,11 +97,19 @@ std::size_t page_size() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE
 
 namespace detail {
 
+std::size_t signal_stack_size() {
+    static const std::size_t size = [] {
+        const std::size_t page = page_size();
+        const long suggested = ::sysconf(_SC_SIGSTKSZ);
+        const std::size_t wanted = std::max<std::size_t>(64 * 1024, suggested > 0 ? suggested : 0);
+        return (wanted + page - 1) / page * page;
+    }();
+    return size;
+}
+
 SignalStack map_signal_stack() {
     const std::size_t page = page_size();
-    const long suggested = ::sysconf(_SC_SIGSTKSZ);
-    std::size_t size = std::max<std::size_t>(64 * 1024, suggested > 0 ? suggested : 0);
-    size = (size + page - 1) / page * page;
+    const std::size_t size = signal_stack_size();
     void* mapping = ::mmap(nullptr, size + page, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (mapping == MAP_FAILED) {

@@ -13,5 +13,8 @@ void remove_partial_files() noexcept;
 // process's to remove, and the crash handler now reports for this process.
 void forget_partial_files() noexcept;
 void claim_crash_handler() noexcept;
+// Whether the report host takes the termination requests (POSIX): it then removes the files
+// itself when one ends the run, and no other handler of those signals is installed over its.
+bool termination_requests_watched() noexcept;
 
 } // namespace test_runner::platform::detail

@@ -341,8 +341,13 @@ struct StartedWorker {
 // returns. POSIX: a fork of this process, which holds no report file open for the worker to
 // remove. Windows: the executable started again with its command line, inherited handles and a
 // variable naming the role (see worker_role), in its own process group. The worker ends when
-// this process does.
-std::expected<StartedWorker, std::string> start_worker_process(void (*worker_main)(WorkerPipes));
+// this process does. before_start, when given, is called with the host's end of the commands
+// pipe and how many bytes it takes without blocking, before the worker starts (Windows: once it
+// has started, with no bound): what it writes there the worker reads at once, with no wait for
+// the host.
+using FirstCommands = std::function<void(Handle commands, std::size_t room)>;
+std::expected<StartedWorker, std::string>
+start_worker_process(void (*worker_main)(WorkerPipes), const FirstCommands& before_start = {});
 // The stack size limit of a process's main thread (POSIX RLIMIT_STACK; 8 MiB when unlimited),
 // which a worker's case threads get at least; 0 where there is none to follow.
 std::size_t main_thread_stack_limit();
@@ -387,6 +392,9 @@ std::optional<std::size_t> wait_for_readable(std::span<const Handle> handles,
 // started later get the dispositions this process had before. Windows: the console's Ctrl+C
 // (SIGINT), Ctrl+Break (SIGBREAK) and close (SIGTERM), which the workers leave to this process.
 std::expected<Handle, std::string> watch_termination_requests();
+// Obeys them again as before the watch (whose handle it closes); one that came meanwhile is
+// obeyed now.
+void stop_watching_termination_requests(Handle requests);
 // The worker that a second termination request ends too (below 0: none).
 void set_watched_worker(std::int64_t process);
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <pthread.h>
 #include <random>
@@ -182,16 +183,20 @@ std::optional<std::string> home_directory() {
 }
 
 unsigned processor_count() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        const int count = CPU_COUNT(&set);
-        if (count > 0) {
-            return static_cast<unsigned>(count);
+    // Asked once per run: the host's answer holds for its workers, which inherit it.
+    static const unsigned count = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+            const int counted = CPU_COUNT(&set);
+            if (counted > 0) {
+                return static_cast<unsigned>(counted);
+            }
         }
-    }
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<unsigned>(online) : 0U;
+        const long online = sysconf(_SC_NPROCESSORS_ONLN);
+        return online > 0 ? static_cast<unsigned>(online) : 0U;
+    }();
+    return count;
 }
 
 IoResult write_stdout(std::string_view bytes) {
@@ -298,18 +303,28 @@ public:
                 return stack;
             }
         }
-        void* base = ::mmap(nullptr, size.mapped, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-        if (base == MAP_FAILED) {
+        // One mapping for the thread's stack and the crash handler's, from the bottom: a guard
+        // page, the signal stack, the stack's guard page, the stack. Each stack overflows into
+        // a guard of its own.
+        const std::size_t guard = size.mapped - size.usable;
+        const std::size_t signal_size = detail::signal_stack_size();
+        const std::size_t below = guard + signal_size;
+        if (size.mapped > std::numeric_limits<std::size_t>::max() - below) {
+            return std::unexpected(ENOMEM);
+        }
+        void* mapping = ::mmap(nullptr, below + size.mapped, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (mapping == MAP_FAILED) {
             return std::unexpected(errno);
         }
-        // The guard page below the stack.
-        if (::mprotect(base, size.mapped - size.usable, PROT_NONE) != 0) {
+        char* const bottom = static_cast<char*>(mapping);
+        char* const base = bottom + below;
+        if (::mprotect(bottom, guard, PROT_NONE) != 0 || ::mprotect(base, guard, PROT_NONE) != 0) {
             const int code = errno;
-            ::munmap(base, size.mapped);
+            ::munmap(mapping, below + size.mapped);
             return std::unexpected(code);
         }
-        return Stack{base, size.mapped, size.usable, {}};
+        return Stack{base, size.mapped, size.usable, {bottom + guard, signal_size}};
     }
 
     void give_back(const Stack& stack) {
@@ -642,6 +657,11 @@ void install_partial_file_cleanup() {
     std::call_once(once, [] {
         std::atexit(remove_partial_files_at_exit);
         std::at_quick_exit(remove_partial_files_at_exit);
+        // The report host takes these signals itself, and removes the files when one ends the
+        // run: a handler over its own would remove them from a run that goes on.
+        if (detail::termination_requests_watched()) {
+            return;
+        }
         for (int i = 0; i < cleanup_signal_count; ++i) {
             struct sigaction action {};
             action.sa_handler = on_termination_signal;

@@ -36,7 +36,11 @@ void install_partial_file_cleanup() {
     std::call_once(once, [] {
         // (The toolchain's C runtime offers no at_quick_exit to register with.)
         std::atexit(remove_partial_files_at_exit);
-        ::SetConsoleCtrlHandler(on_console_event, TRUE);
+        // The report host takes the console's events itself, and removes the files when one
+        // ends the run: a handler called before its own would remove them from a run that goes on.
+        if (!detail::termination_requests_watched()) {
+            ::SetConsoleCtrlHandler(on_console_event, TRUE);
+        }
     });
 }
 

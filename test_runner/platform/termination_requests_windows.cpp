@@ -50,6 +50,12 @@ BOOL WINAPI on_console_control(DWORD event) {
 
 } // namespace
 
+namespace detail {
+
+bool termination_requests_watched() noexcept { return request_pipe.load() != nullptr; }
+
+} // namespace detail
+
 std::expected<Handle, std::string> watch_termination_requests() {
     HANDLE read = nullptr;
     HANDLE write = nullptr;
@@ -64,6 +70,15 @@ std::expected<Handle, std::string> watch_termination_requests() {
         return std::unexpected(detail::error_text("cannot watch the console's interrupts", code));
     }
     return reinterpret_cast<Handle>(read);
+}
+
+void stop_watching_termination_requests(Handle requests) {
+    ::SetConsoleCtrlHandler(&on_console_control, FALSE);
+    if (const HANDLE write = request_pipe.exchange(nullptr)) {
+        ::CloseHandle(write);
+    }
+    ::CloseHandle(reinterpret_cast<HANDLE>(requests));
+    requested.store(false);
 }
 
 void set_watched_worker(std::int64_t process) {

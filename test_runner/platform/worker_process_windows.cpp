@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -141,7 +142,8 @@ std::optional<WorkerPipes> become_worker() {
 
 // The worker is this executable started again with the same command line: it makes the same
 // selection from the same arguments and environment, and learns its cases over the pipe.
-std::expected<StartedWorker, std::string> start_worker_process(void (*)(WorkerPipes)) {
+std::expected<StartedWorker, std::string> start_worker_process(void (*)(WorkerPipes),
+                                                               const FirstCommands& before_start) {
     HANDLE pipe_ends[4] = {};
     if (!::CreatePipe(&pipe_ends[0], &pipe_ends[1], nullptr, 0)) {
         return std::unexpected(
@@ -188,6 +190,14 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*)(WorkerPi
                                      inherited, CREATE_NEW_PROCESS_GROUP, worker_job());
     if (!started) {
         return std::unexpected(started.error());
+    }
+    // The worker reads its commands as soon as it is one: a write that fills the pipe only
+    // waits for it, and fails once it has gone (the host holds no reading end of its own).
+    commands_read.reset();
+    events_write.reset();
+    if (before_start) {
+        before_start(reinterpret_cast<Handle>(commands_write.get()),
+                     std::numeric_limits<std::size_t>::max());
     }
     return StartedWorker{reinterpret_cast<std::int64_t>(started->hProcess),
                          WorkerPipes{reinterpret_cast<Handle>(events_read.release()),

@@ -128,8 +128,9 @@ void send_output_piece(std::string_view case_name, std::string_view piece) {
             for (const RunEndFailure& failure : run_end_hooks()) {
                 sender.send(channel::Kind::RunEndFailure, {failure.name, failure.output});
             }
-            sender.send(channel::Kind::Finished, {});
+            // Before the last word: the host goes on to the report's end once it has it.
             std::fflush(nullptr);
+            sender.send(channel::Kind::Finished, {});
             std::_Exit(0);
         }
         if (command->kind != channel::Kind::Run || command->fields.size() != 3) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -96,61 +97,6 @@ std::deque<std::vector<std::size_t>> suites_of(const std::vector<NumberedCase>& 
 
 } // namespace
 
-struct ReportHost::State {
-    const RunOptions& options;
-    RunSettings settings;
-    std::expected<RunPlan, RunError> plan;
-    Spread spread;
-    std::vector<platform::StartedWorker> first;
-    // In processes: the run's suites, counted for the workers and handed out by the run.
-    std::deque<std::vector<std::size_t>> suites;
-};
-
-ReportHost::ReportHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
-ReportHost::ReportHost(ReportHost&&) noexcept = default;
-ReportHost::~ReportHost() = default;
-
-std::expected<ReportHost, std::string>
-ReportHost::start(const RunOptions& options, Registry registry, const RunSettings& settings) {
-    auto state = std::make_unique<State>(
-        State{options, settings, plan_run(options, registry, settings), Spread{}, {}, {}});
-    if (!state->plan) {
-        return ReportHost(std::move(state));
-    }
-    RunSettings worker_settings = settings;
-    Spread& spread = state->spread;
-    spread.processes = settings.parallel == Parallelism::Processes;
-    if (spread.processes) {
-        // One case at a time per worker, on a stack as large as a main thread's.
-        worker_settings.worker_count = 1;
-        worker_settings.stack_size =
-            std::max(settings.stack_size, platform::main_thread_stack_limit());
-        state->suites = suites_of(state->plan->cases);
-        spread.workers = std::max<std::size_t>(
-            1, std::min<std::size_t>(state->suites.size(),
-                                     static_cast<std::size_t>(settings.worker_count)));
-    }
-    set_worker_setup(WorkerSetup{&options, registry, worker_settings, &state->plan->selection});
-    if (const auto pipes = platform::become_worker()) {
-        run_case_worker(*pipes); // started again as a worker: the same setup, made again
-    }
-    for (std::size_t i = 0; i < spread.workers; ++i) {
-        auto worker = platform::start_worker_process(&run_case_worker);
-        if (!worker) {
-            if (i == 0) {
-                return std::unexpected(worker.error());
-            }
-            // Fewer workers run the same cases, only later.
-            write_error_text("warning: " + std::to_string(i) + " of " +
-                             std::to_string(spread.workers) +
-                             " worker processes run the tests: " + worker.error() + "\n");
-            break;
-        }
-        state->first.push_back(*worker);
-    }
-    return ReportHost(std::move(state));
-}
-
 namespace {
 
 // One worker process as the host sees it.
@@ -174,16 +120,21 @@ struct Slot {
     std::optional<LastWords> last_words;
     bool finishing = false; // it has been told to finish
     bool done = false;      // it has finished
+    // Before its worker starts: the commands it is to find waiting, written once its pipe exists.
+    bool preloading = false;
+    struct Command {
+        channel::Kind kind;
+        std::vector<std::string> fields;
+    };
+    std::vector<Command> pending;
 };
 
 // One run through workers: what has been reported, what runs, what is left.
 class HostRun {
 public:
-    HostRun(const RunOptions& options, RunPlan& plan, Reporter& reporter, RunSummary& summary,
-            platform::Handle requests, Spread spread, const RunSettings& settings,
-            terminal::HeldStdout* held, std::deque<std::vector<std::size_t>> suites)
-        : options_(options), plan_(plan), reporter_(reporter), summary_(summary),
-          requests_(requests), spread_(spread), held_(held),
+    HostRun(const RunOptions& options, RunPlan& plan, Spread spread, const RunSettings& settings,
+            std::deque<std::vector<std::size_t>> suites)
+        : options_(options), plan_(plan), spread_(spread),
           // As with threads: only a run of several workers tells of a case that runs long.
           watch_long_running_(spread.processes && settings.worker_count > 1),
           long_running_after_(settings.long_running_after), finished_(plan.cases.size(), false),
@@ -196,20 +147,37 @@ public:
         }
     }
 
-    // Runs everything, starting with the workers given (started before any file was open).
-    std::expected<void, RunError> run(std::vector<platform::StartedWorker> first) {
-        slots_.resize(first.size());
-        for (std::size_t i = 0; i < first.size(); ++i) {
-            begin(slots_[i], first[i]);
-            if (spread_.processes) {
-                give_work(slots_[i]);
-            } else {
-                for (std::size_t position = 0; position < plan_.cases.size(); ++position) {
-                    slots_[i].batch.push_back(position);
-                }
-                assign(slots_[i]);
-            }
+    // Starts the first worker, before any file is open, with its first commands waiting in its
+    // pipe: it starts on its cases at once, with no round trip through the host. The others
+    // start only as suites wait for them (more_workers_due). An error says why the first could
+    // not start.
+    std::expected<void, std::string> start(std::size_t workers) {
+        wanted_workers_ = workers;
+        // Slots never move: the loop holds references to them while it starts more.
+        slots_.reserve(workers);
+        first_started_at_ = Clock::now();
+        return start_worker();
+    }
+
+    // Waits for the workers that finished, so that their use of the system is accounted to
+    // this process as its children's.
+    void reap_finished() {
+        for (const std::int64_t process : std::exchange(finished_workers_, {})) {
+            (void)platform::wait_for_process(process);
         }
+    }
+
+    // Where events are reported, once the report is open.
+    void attach(Reporter& reporter, RunSummary& summary, platform::Handle requests,
+                terminal::HeldStdout* held) {
+        reporter_ = &reporter;
+        summary_ = &summary;
+        requests_ = requests;
+        held_ = held;
+    }
+
+    // Runs everything with the workers started.
+    std::expected<void, RunError> run() {
         auto ran = loop();
         for (Slot& slot : slots_) {
             if (slot.worker.process >= 0) {
@@ -243,6 +211,129 @@ public:
     }
 
 private:
+    // One more worker, in a slot of its own, with its first commands.
+    std::expected<void, std::string> start_worker() {
+        Slot& slot = slots_.emplace_back();
+        plan_first_commands(slot);
+        auto worker = platform::start_worker_process(
+            &run_case_worker, [&slot](platform::Handle commands, std::size_t room) {
+                write_pending(slot, commands, room);
+            });
+        if (!worker) {
+            take_back(slot);
+            slots_.pop_back();
+            return std::unexpected(worker.error());
+        }
+        begin(slot, *worker);
+        // What did not fit in the pipe waits for the worker to read it.
+        write_pending(slot, slot.worker.host_side.write, std::numeric_limits<std::size_t>::max());
+        return {};
+    }
+
+    // A worker costs a fork and its start: one more pays off only for a suite that waits longer
+    // than that. So the next one starts once a suite has waited, with every worker busy, as long
+    // as the first worker took from its start to its first event; a run of short suites is done
+    // by fewer workers than it may have. Nothing while the first has not been heard from.
+    std::optional<Clock::time_point> more_workers_due() const {
+        if (!more_due_ || slots_.size() >= wanted_workers_ || queue_.empty() ||
+            exclusive_running_ || exclusive(queue_.front())) {
+            return std::nullopt;
+        }
+        return more_due_;
+    }
+
+    void note_event() {
+        if (!more_due_) {
+            const Clock::time_point now = Clock::now();
+            more_due_ = now + (now - first_started_at_);
+        }
+    }
+
+    void start_due_workers() {
+        for (auto due = more_workers_due(); due && *due <= Clock::now(); due = more_workers_due()) {
+            if (auto started = start_worker(); !started) {
+                // Fewer workers run the same cases, only later.
+                write_error_text("warning: " + std::to_string(slots_.size()) + " of " +
+                                 std::to_string(wanted_workers_) +
+                                 " worker processes run the tests: " + started.error() + "\n");
+                wanted_workers_ = slots_.size();
+            }
+        }
+    }
+
+    // The commands a first worker is sent as soon as it exists, as the host would send them.
+    // Finish goes with them when nothing the host learns later can give the worker more work:
+    // not without capture, where the worker reads the host's answers on the same pipe.
+    void plan_first_commands(Slot& slot) {
+        slot.preloading = true;
+        if (spread_.processes) {
+            give_work(slot);
+        } else {
+            for (std::size_t position = 0; position < plan_.cases.size(); ++position) {
+                slot.batch.push_back(position);
+            }
+            assign(slot);
+        }
+        if (!options_.no_capture && !slot.finishing && !slot.batch.empty() &&
+            (!spread_.processes || queue_.empty())) {
+            slot.finishing = true;
+            command(slot, channel::Kind::Finish, {});
+        }
+        slot.preloading = false;
+    }
+
+    // A slot whose worker could not start gives its suites back, first in line again.
+    void take_back(Slot& slot) {
+        if (spread_.processes) {
+            if (!slot.next.empty()) {
+                queue_.push_front(std::move(slot.next));
+            }
+            if (!slot.batch.empty()) {
+                if (exclusive_running_ && exclusive(slot.batch)) {
+                    exclusive_running_ = false;
+                }
+                queue_.push_front(std::move(slot.batch));
+            }
+        }
+        slot = Slot{};
+    }
+
+    // Writes the commands waiting for a slot's worker while they fit in `room` bytes.
+    static void write_pending(Slot& slot, platform::Handle handle, std::size_t room) {
+        std::size_t written = 0;
+        for (; written < slot.pending.size(); ++written) {
+            const Slot::Command& pending = slot.pending[written];
+            std::size_t size = 16;
+            for (const std::string& field : pending.fields) {
+                size += 8 + field.size();
+            }
+            if (size > room) {
+                break;
+            }
+            room -= size;
+            const auto& f = pending.fields;
+            // Commands have no field or three.
+            if (f.size() == 3) {
+                (void)channel::write_message(handle, pending.kind, {f[0], f[1], f[2]});
+            } else {
+                (void)channel::write_message(handle, pending.kind, {});
+            }
+        }
+        slot.pending.erase(slot.pending.begin(),
+                           slot.pending.begin() + static_cast<std::ptrdiff_t>(written));
+    }
+
+    // A command to a slot's worker, kept for it while it is yet to start.
+    void command(Slot& slot, channel::Kind kind, std::initializer_list<std::string_view> fields) {
+        if (slot.preloading) {
+            slot.pending.push_back({kind, std::vector<std::string>(fields.begin(), fields.end())});
+            return;
+        }
+        (void)push_held();
+        // A worker that dies early leaves this unread; its death tells the rest.
+        (void)channel::write_message(slot.worker.host_side.write, kind, fields);
+    }
+
     bool exclusive(const std::vector<std::size_t>& suite) const {
         return std::any_of(suite.begin(), suite.end(), [&](std::size_t position) {
             return plan_.cases[position].descriptor.overlap != Overlap::Any;
@@ -255,7 +346,6 @@ private:
         slot.events->place_last_field(channel::Kind::CaseOutput, &HostRun::place_piece, this);
         slot.running.clear();
         slot.last_words.reset();
-        slot.finishing = false;
         platform::set_watched_worker(worker.process);
     }
 
@@ -266,6 +356,17 @@ private:
         slot.worker = platform::StartedWorker{};
         slot.events.reset();
         return ended;
+    }
+
+    // A worker that has said its last word ends on its own: the host goes on without waiting
+    // for the system to take its process down (its status says nothing more), and reaps it once
+    // the report is finished (reap_finished).
+    void let_go(Slot& slot) {
+        finished_workers_.push_back(slot.worker.process);
+        platform::close_handle(slot.worker.host_side.read);
+        platform::close_handle(slot.worker.host_side.write);
+        slot.worker = platform::StartedWorker{};
+        slot.events.reset();
     }
 
     // Gives an idle worker the next suite; false when none is left for it now.
@@ -301,7 +402,7 @@ private:
     void send_ahead(Slot& slot) {
         const std::size_t live = static_cast<std::size_t>(
             std::count_if(slots_.begin(), slots_.end(), [](const Slot& other) {
-                return other.worker.process >= 0 && !other.finishing;
+                return (other.worker.process >= 0 || other.preloading) && !other.finishing;
             }));
         // After a worker of the slot died its batch goes out in parts, which a suite sent
         // ahead would come between.
@@ -320,15 +421,14 @@ private:
         slot.next.clear();
         if (!slot.finishing) {
             slot.finishing = true;
-            (void)push_held();
-            (void)channel::write_message(slot.worker.host_side.write, channel::Kind::Finish, {});
+            command(slot, channel::Kind::Finish, {});
         }
     }
 
     // An idle worker takes the next suite, waits while a suite that runs alone holds the next
     // one back, or finishes when no suite is left.
     void give_work(Slot& slot) {
-        if (!spread_.processes) {
+        if (!spread_.processes || slot.finishing) {
             finish(slot);
         } else if (!hand_out(slot) && queue_.empty()) {
             finish(slot);
@@ -369,11 +469,8 @@ private:
             }
             (spread_.processes ? alone : rest).push_back(plan_.cases[position].case_id);
         }
-        (void)push_held();
-        // A worker that dies early leaves this unread; its death tells the rest.
-        (void)channel::write_message(
-            slot.worker.host_side.write, channel::Kind::Run,
-            {note_written_ ? "1" : "", channel::ids_field(alone), channel::ids_field(rest)});
+        command(slot, channel::Kind::Run,
+                {note_written_ ? "1" : "", channel::ids_field(alone), channel::ids_field(rest)});
     }
 
     // Workers left idle while a suite that runs alone waited may take work now, and busy
@@ -439,6 +536,7 @@ private:
         std::vector<Slot*> owners;
         channel::Message message;
         for (;;) {
+            start_due_workers();
             handles.clear();
             owners.clear();
             Slot* ready = nullptr;
@@ -496,10 +594,14 @@ private:
     // Until one of the handles is readable, or the first case to be told of as running long is
     // due: nothing then.
     std::optional<std::size_t> wait(std::span<const platform::Handle> handles) const {
-        if (long_running_.empty()) {
+        std::optional<Clock::time_point> due = more_workers_due();
+        if (!long_running_.empty() && (!due || long_running_.front().due < *due)) {
+            due = long_running_.front().due;
+        }
+        if (!due) {
             return platform::wait_for_readable(handles);
         }
-        return platform::wait_for_readable(handles, long_running_.front().due - Clock::now());
+        return platform::wait_for_readable(handles, *due - Clock::now());
     }
 
     // Tells of each case due by now that still runs, once, before the event that ended the
@@ -513,7 +615,7 @@ private:
                 continue;
             }
             long_running_told_[position] = true;
-            if (auto reported = reporter_.case_timeout(plan_.cases[position].descriptor);
+            if (auto reported = reporter_->case_timeout(plan_.cases[position].descriptor);
                 !reported) {
                 return std::unexpected(reported.error());
             }
@@ -543,6 +645,7 @@ private:
                        started.error() + "\n");
             platform::exit_process(failure_status);
         }
+        slot.finishing = false;
         begin(slot, *started);
         // What the dead worker was sent and did not finish goes to the new one.
         slot.in_parts = true;
@@ -572,6 +675,7 @@ private:
     }
 
     std::expected<void, RunError> handle(Slot& slot, channel::Message& message) {
+        note_event();
         auto& fields = message.fields;
         switch (message.kind) {
         case channel::Kind::CaseStarted:
@@ -590,7 +694,7 @@ private:
                 }
                 if (!announced_[*position]) {
                     announced_[*position] = true;
-                    if (auto started = reporter_.case_started(plan_.cases[*position].descriptor);
+                    if (auto started = reporter_->case_started(plan_.cases[*position].descriptor);
                         !started) {
                         return std::unexpected(started.error());
                     }
@@ -606,7 +710,7 @@ private:
             return {};
         case channel::Kind::CaseTimeout:
             if (const auto position = position_of(fields.at(0))) {
-                if (auto reported = reporter_.case_timeout(plan_.cases[*position].descriptor);
+                if (auto reported = reporter_->case_timeout(plan_.cases[*position].descriptor);
                     !reported) {
                     return std::unexpected(reported.error());
                 }
@@ -629,7 +733,7 @@ private:
             }
             late_.push_back(RunEndFailure{fields.at(0), fields.at(1)});
             // The record keeps a view of the name: the one in late_ lives as long as the run.
-            if (auto recorded = record_run_end_failure(late_.back(), summary_, reporter_);
+            if (auto recorded = record_run_end_failure(late_.back(), *summary_, *reporter_);
                 !recorded) {
                 return std::unexpected(recorded.error());
             }
@@ -685,6 +789,7 @@ private:
             return {};
         case channel::Kind::Finished:
             slot.done = true;
+            let_go(slot);
             return {};
         default:
             return {};
@@ -773,7 +878,7 @@ private:
         std::erase(slot.running, position);
         std::erase(suspects_, position);
         const bool stop = options_.fail_fast && result.outcome.is_failure();
-        if (auto recorded = record_result(summary_, reporter_, std::move(result)); !recorded) {
+        if (auto recorded = record_result(*summary_, *reporter_, std::move(result)); !recorded) {
             return std::unexpected(recorded.error());
         }
         stopped_ = stop;
@@ -861,11 +966,11 @@ private:
 
     const RunOptions& options_;
     RunPlan& plan_;
-    Reporter& reporter_;
-    RunSummary& summary_;
-    platform::Handle requests_; // termination requests, one byte each
+    Reporter* reporter_ = nullptr;
+    RunSummary* summary_ = nullptr;
+    platform::Handle requests_ = platform::no_handle; // termination requests, one byte each
     Spread spread_;
-    terminal::HeldStdout* held_; // none: every line is written at once
+    terminal::HeldStdout* held_ = nullptr; // none: every line is written at once
     bool watch_long_running_;
     Clock::duration long_running_after_;
     std::optional<int> interrupted_;
@@ -892,6 +997,10 @@ private:
     bool stopped_ = false;
     // Enough cases per part that the run's threads stay busy between parts.
     std::size_t part_size_ = 256;
+    std::size_t wanted_workers_ = 1;
+    std::vector<std::int64_t> finished_workers_; // processes let go, not yet waited for
+    Clock::time_point first_started_at_;
+    std::optional<Clock::time_point> more_due_; // set by the first event
 };
 
 } // namespace
@@ -910,12 +1019,64 @@ struct PushAtEnd {
 
 } // namespace
 
+struct ReportHost::State {
+    const RunOptions& options;
+    RunSettings settings;
+    std::expected<RunPlan, RunError> plan;
+    Spread spread;
+    std::unique_ptr<HostRun> run;
+    platform::Handle requests = platform::no_handle;
+};
+
+ReportHost::ReportHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ReportHost::ReportHost(ReportHost&&) noexcept = default;
+ReportHost::~ReportHost() = default;
+
+std::expected<ReportHost, std::string>
+ReportHost::start(const RunOptions& options, Registry registry, const RunSettings& settings) {
+    auto state = std::make_unique<State>(
+        State{options, settings, plan_run(options, registry, settings), Spread{}, nullptr});
+    if (!state->plan) {
+        return ReportHost(std::move(state));
+    }
+    RunSettings worker_settings = settings;
+    Spread& spread = state->spread;
+    spread.processes = settings.parallel == Parallelism::Processes;
+    // In processes: the run's suites, counted for the workers and handed out by the run.
+    std::deque<std::vector<std::size_t>> suites;
+    if (spread.processes) {
+        // One case at a time per worker, on a stack as large as a main thread's.
+        worker_settings.worker_count = 1;
+        worker_settings.stack_size =
+            std::max(settings.stack_size, platform::main_thread_stack_limit());
+        suites = suites_of(state->plan->cases);
+        spread.workers = std::max<std::size_t>(
+            1,
+            std::min<std::size_t>(suites.size(), static_cast<std::size_t>(settings.worker_count)));
+    }
+    set_worker_setup(WorkerSetup{&options, registry, worker_settings, &state->plan->selection});
+    if (const auto pipes = platform::become_worker()) {
+        run_case_worker(*pipes); // started again as a worker: the same setup, made again
+    }
+    // Watched from before the first worker starts, whose cases run at once: a request that
+    // comes while the report is being opened is reported as any other.
+    if (const auto requests = platform::watch_termination_requests()) {
+        state->requests = *requests;
+    }
+    state->run =
+        std::make_unique<HostRun>(options, *state->plan, spread, settings, std::move(suites));
+    if (auto started = state->run->start(spread.workers); !started) {
+        if (state->requests != platform::no_handle) {
+            platform::stop_watching_termination_requests(state->requests);
+        }
+        return std::unexpected(started.error());
+    }
+    return ReportHost(std::move(state));
+}
+
 std::expected<bool, RunError> ReportHost::run(Reporter& reporter, terminal::HeldStdout* held) {
     State& state = *state_;
     if (!state.plan) {
-        for (const platform::StartedWorker& worker : state.first) {
-            platform::kill_process(worker.process);
-        }
         return std::unexpected(state.plan.error());
     }
     RunPlan& plan = *state.plan;
@@ -931,11 +1092,10 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter, terminal::Held
         return std::unexpected(started.error());
     }
     // Interrupted, the host still reports what it has: not from a signal handler, but here.
-    const auto requests = platform::watch_termination_requests();
     const PushAtEnd push_at_end{held};
-    HostRun run(state.options, plan, reporter, summary, requests ? *requests : platform::no_handle,
-                state.spread, state.settings, held, std::move(state.suites));
-    if (auto ran = run.run(std::move(state.first)); !ran) {
+    HostRun& run = *state.run;
+    run.attach(reporter, summary, state.requests, held);
+    if (auto ran = run.run(); !ran) {
         return std::unexpected(ran.error());
     }
     if (const auto signal_number = run.interrupted()) {
@@ -958,6 +1118,7 @@ std::expected<bool, RunError> ReportHost::run(Reporter& reporter, terminal::Held
     if (const auto signal_number = run.late_request()) {
         platform::end_like(platform::ProcessEnd{true, *signal_number});
     }
+    run.reap_finished();
     return *finished && !run.hooks_failed();
 }
 

@@ -28,7 +28,8 @@ namespace test_runner {
 class ReportHost {
 public:
     // Starts the first worker: called before any report file is opened and before any thread
-    // is started, so the worker inherits neither. An error says why no worker could start.
+    // is started, so the worker inherits neither; it runs its first cases at once. The other
+    // workers start later, as suites wait for them. An error says why no worker could start.
     static std::expected<ReportHost, std::string>
     start(const RunOptions& options, Registry registry, const RunSettings& settings);
 

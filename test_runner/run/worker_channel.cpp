@@ -230,7 +230,7 @@ bool Receiver::next(Message& into) {
 bool Receiver::read_placed(const Message& message, std::size_t size) {
     std::string* const text = placer_(placer_context_, message, size);
     if (text == nullptr) {
-        std::vector<char> dropped(std::min<std::size_t>(size, buffer_.size()));
+        std::vector<char> dropped(std::min<std::size_t>(size, buffer_size));
         while (size > 0) {
             const std::size_t part = std::min(size, dropped.size());
             if (!read_exact(dropped.data(), part)) {
@@ -264,7 +264,7 @@ bool Receiver::read_exact(char* into, std::size_t size) {
     while (size > 0) {
         if (begin_ == end_) {
             // A large field is read straight into its place.
-            if (size >= buffer_.size()) {
+            if (size >= buffer_size) {
                 const auto got = platform::read_handle(handle_, std::span<char>(into, size));
                 if (!got || *got == 0) {
                     return false;
@@ -273,7 +273,8 @@ bool Receiver::read_exact(char* into, std::size_t size) {
                 size -= *got;
                 continue;
             }
-            const auto got = platform::read_handle(handle_, std::span<char>(buffer_));
+            const auto got =
+                platform::read_handle(handle_, std::span<char>(buffer_.get(), buffer_size));
             if (!got || *got == 0) {
                 return false;
             }
@@ -281,7 +282,7 @@ bool Receiver::read_exact(char* into, std::size_t size) {
             end_ = *got;
         }
         const std::size_t take = std::min(size, end_ - begin_);
-        std::memcpy(into, buffer_.data() + begin_, take);
+        std::memcpy(into, buffer_.get() + begin_, take);
         begin_ += take;
         into += take;
         size -= take;

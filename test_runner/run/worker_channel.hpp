@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,7 +134,9 @@ private:
     Kind placed_kind_ = Kind::Finished;
     Placer placer_ = nullptr;
     void* placer_context_ = nullptr;
-    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    // Left unfilled: zeroing it would touch every page of it in each process at start.
+    static constexpr std::size_t buffer_size = 64 * 1024;
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
 };

@@ -99,6 +99,24 @@ TEST(Processes, WithoutCaptureEveryCaseGetsItsOwnResult) {
     }
 }
 
+// Workers start as suites wait for them: a suite that waits while another runs long gets a
+// worker of its own, so two suites that only pass side by side do.
+TEST(Processes, ASuiteThatWaitsWhileAnotherRunsGetsAWorkerOfItsOwn) {
+    const e2e::TempDir dir;
+    const e2e::Run run = e2e::run_suite("gtest_front_meeting", {"--test-threads", "2"},
+                                        {{"FIXTURE_MEETING_DIR", dir.path().string()}});
+    std::vector<std::string> lines = e2e::lines_of(e2e::normalize(run.out));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "", "", "running 2 tests",
+                                               "test MeetFirst::WaitsForTheSecond ... ok",
+                                               "test MeetSecond::WaitsForTheFirst ... ok",
+                                               "test result: ok. 2 passed; 0 failed; 0 ignored; 0 "
+                                               "measured; 0 filtered out; finished in <T>s"}))
+        << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
 // The JSON stream of the same run holds each case once.
 TEST(Processes, JsonStreamHoldsEachCaseOnce) {
     const e2e::Run run =
