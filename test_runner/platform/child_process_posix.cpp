@@ -256,6 +256,12 @@ std::optional<std::span<std::byte>> map_shared_memory(std::size_t size) {
     return std::span<std::byte>(static_cast<std::byte*>(memory), size);
 }
 
+void unmap_shared_memory(std::span<std::byte> memory) {
+    if (!memory.empty()) {
+        ::munmap(memory.data(), memory.size());
+    }
+}
+
 bool is_single_threaded() {
 #ifdef __linux__
     // The thread count is the twentieth field of the process's status line, after the
@@ -365,9 +371,17 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
         ::close(commands[1]);
         return std::unexpected(error_text("cannot make a pipe for a worker process", error));
     }
+    // The events cross in memory that both processes map: the worker writes a frame there
+    // without a system call, and the pipe only wakes a host that sleeps, and ends with the
+    // worker. Without that memory, they go through the pipe.
+    const std::span<std::byte> ring =
+        map_shared_memory(events_ring_size).value_or(std::span<std::byte>{});
 #ifdef F_SETPIPE_SZ
-    // Large outputs cross in fewer, larger reads; refused above the system's limit, harmlessly.
-    ::fcntl(events[1], F_SETPIPE_SZ, 1 << 20);
+    if (ring.empty()) {
+        // Large outputs cross in fewer, larger reads; refused above the system's limit,
+        // harmlessly.
+        ::fcntl(events[1], F_SETPIPE_SZ, 1 << 20);
+    }
 #endif
     if (before_start) {
         // An empty pipe takes its capacity without blocking; a page less, in case the system
@@ -386,6 +400,7 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
         for (const int end : {commands[0], commands[1], events[0], events[1]}) {
             ::close(end);
         }
+        unmap_shared_memory(ring);
         return std::unexpected(error_text("cannot start a worker process (fork)", error));
     }
     if (child == 0) {
@@ -404,12 +419,12 @@ std::expected<StartedWorker, std::string> start_worker_process(void (*worker_mai
         detail::claim_crash_handler();
         ::close(commands[1]);
         ::close(events[0]);
-        worker_main(WorkerPipes{commands[0], events[1]});
+        worker_main(WorkerPipes{commands[0], events[1], ring});
         std::_Exit(101); // not reached: a worker ends itself
     }
     ::close(commands[0]);
     ::close(events[1]);
-    return StartedWorker{child, WorkerPipes{events[0], commands[1]}};
+    return StartedWorker{child, WorkerPipes{events[0], commands[1], ring}};
 }
 
 bool worker_processes_supported() { return true; }

@@ -58,6 +58,17 @@ void read_to_end(HANDLE pipe, std::string& out) {
 // crash ends the run there.
 std::optional<std::span<std::byte>> map_shared_memory(std::size_t) { return std::nullopt; }
 
+void unmap_shared_memory(std::span<std::byte>) {}
+
+// Nothing is shared with another process here (the events go through the pipe): a wait is a
+// short sleep, which its caller checks again after.
+void wait_on_shared_word(const std::uint32_t&, std::uint32_t, std::chrono::nanoseconds timeout) {
+    std::this_thread::sleep_for(
+        std::min<std::chrono::nanoseconds>(timeout, std::chrono::milliseconds(1)));
+}
+
+void wake_shared_word(const std::uint32_t&) {}
+
 bool is_single_threaded() { return false; }
 
 std::int64_t fork_process() { return -1; }

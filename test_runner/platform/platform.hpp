@@ -304,6 +304,16 @@ struct ProcessEnd {
 // Zero-filled memory that a child made by fork_process shares with this process; its pages
 // are taken only as they are written. Empty where the system has no such memory.
 std::optional<std::span<std::byte>> map_shared_memory(std::size_t size);
+// Gives back memory that map_shared_memory gave (in this process; the others keep theirs).
+void unmap_shared_memory(std::span<std::byte> memory);
+
+// A word in memory that processes share, for one to sleep on until another changes it (Linux:
+// a futex). Waits while the word holds expected, at most the timeout; it may return early, so
+// the caller checks again. Safe in a crash reporter.
+void wait_on_shared_word(const std::uint32_t& word, std::uint32_t expected,
+                         std::chrono::nanoseconds timeout);
+// Wakes whoever waits on the word. Safe in a crash reporter.
+void wake_shared_word(const std::uint32_t& word);
 
 // True when the calling thread is the only thread of the process.
 bool is_single_threaded();
@@ -327,10 +337,16 @@ using Handle = std::intptr_t;
 inline constexpr Handle no_handle = -1;
 
 // The ends of the two pipes between the report host and one worker, as one side holds them.
+// Where the system shares memory with a fork (POSIX), the worker's events go through a ring in
+// memory that both map, made for that worker alone, and the events pipe only wakes the host
+// (and ends with the worker); else the ring is empty and the events go through the pipe.
 struct WorkerPipes {
     Handle read = no_handle;
     Handle write = no_handle;
+    std::span<std::byte> events_ring{};
 };
+// The size of a worker's events ring where there is one: its header and a power of two bytes.
+inline constexpr std::size_t events_ring_size = (std::size_t{1} << 20) + 4096;
 
 struct StartedWorker {
     std::int64_t process = -1;

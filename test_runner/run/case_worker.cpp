@@ -99,7 +99,7 @@ void send_output_piece(std::string_view case_name, std::string_view piece) {
 // itself.
 [[noreturn]] void serve_commands(platform::WorkerPipes pipes, const WorkerSetup& setup,
                                  bool cases_here) {
-    channel::Sender sender(pipes.write);
+    channel::Sender sender(pipes.write, pipes.events_ring);
     channel::set_worker_sender(&sender);
     channel::Receiver commands(pipes.read);
     const std::vector<TestDescriptor> own_selection =

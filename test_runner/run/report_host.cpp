@@ -342,7 +342,8 @@ private:
 
     void begin(Slot& slot, const platform::StartedWorker& worker) {
         slot.worker = worker;
-        slot.events = std::make_unique<channel::Receiver>(worker.host_side.read);
+        slot.events = std::make_unique<channel::Receiver>(worker.host_side.read,
+                                                          worker.host_side.events_ring);
         slot.events->place_last_field(channel::Kind::CaseOutput, &HostRun::place_piece, this);
         slot.running.clear();
         slot.last_words.reset();
@@ -353,8 +354,9 @@ private:
         const platform::ProcessEnd ended = platform::wait_for_process(slot.worker.process);
         platform::close_handle(slot.worker.host_side.read);
         platform::close_handle(slot.worker.host_side.write);
-        slot.worker = platform::StartedWorker{};
         slot.events.reset();
+        platform::unmap_shared_memory(slot.worker.host_side.events_ring);
+        slot.worker = platform::StartedWorker{};
         return ended;
     }
 
@@ -365,8 +367,9 @@ private:
         finished_workers_.push_back(slot.worker.process);
         platform::close_handle(slot.worker.host_side.read);
         platform::close_handle(slot.worker.host_side.write);
-        slot.worker = platform::StartedWorker{};
         slot.events.reset();
+        platform::unmap_shared_memory(slot.worker.host_side.events_ring);
+        slot.worker = platform::StartedWorker{};
     }
 
     // Gives an idle worker the next suite; false when none is left for it now.
@@ -535,21 +538,44 @@ private:
         std::vector<platform::Handle> handles;
         std::vector<Slot*> owners;
         channel::Message message;
+        // Where the search for a worker with events goes on: each in turn, so that a busy
+        // worker does not keep the others' events waiting.
+        std::size_t turn = 0;
         for (;;) {
             start_due_workers();
             handles.clear();
             owners.clear();
             Slot* ready = nullptr;
-            for (Slot& slot : slots_) {
-                if (slot.worker.process < 0) {
-                    continue;
-                }
-                if (slot.events->buffered()) {
+            for (std::size_t i = 0; i < slots_.size() && ready == nullptr; ++i) {
+                Slot& slot = slots_[(turn + i) % slots_.size()];
+                if (slot.worker.process >= 0 && slot.events->buffered()) {
                     ready = &slot;
-                    break;
+                    turn = (turn + i + 1) % slots_.size();
                 }
-                handles.push_back(slot.worker.host_side.read);
-                owners.push_back(&slot);
+            }
+            if (ready == nullptr) {
+                // What the report holds goes out before the host may sleep, and before the
+                // workers are told that it sleeps: its own writes wake none of them.
+                if (auto pushed = push_held(); !pushed) {
+                    return std::unexpected(pushed.error());
+                }
+                // Each worker is told that the host sleeps, unless its events came meanwhile.
+                for (Slot& slot : slots_) {
+                    if (slot.worker.process < 0) {
+                        continue;
+                    }
+                    if (!slot.events->ready_to_wait()) {
+                        ready = &slot;
+                        break;
+                    }
+                    handles.push_back(slot.worker.host_side.read);
+                    owners.push_back(&slot);
+                }
+                if (ready != nullptr) {
+                    for (Slot* owner : owners) {
+                        owner->events->awake();
+                    }
+                }
             }
             if (ready == nullptr) {
                 if (handles.empty()) {
@@ -558,10 +584,10 @@ private:
                 if (requests_ != platform::no_handle) {
                     handles.push_back(requests_);
                 }
-                if (auto pushed = push_held(); !pushed) {
-                    return std::unexpected(pushed.error());
-                }
                 const std::optional<std::size_t> readable = wait(handles);
+                for (Slot* owner : owners) {
+                    owner->events->awake();
+                }
                 if (auto told = tell_long_running(); !told) {
                     return told;
                 }
@@ -574,6 +600,9 @@ private:
                     (void)platform::read_handle(requests_, std::span<char>(&number, 1));
                     interrupted_ = number;
                     return {};
+                }
+                if (!owners[index]->events->woken()) {
+                    continue; // a wake-up whose events were taken already
                 }
                 ready = owners[index];
             }

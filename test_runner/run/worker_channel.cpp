@@ -105,11 +105,13 @@ void Sender::lock() {
 
 void Sender::unlock() { holder_.store(0, std::memory_order_release); }
 
-bool write_message(platform::Handle handle, Kind kind,
-                   std::initializer_list<std::string_view> fields) {
-    // The header and the field sizes live on the stack and the frame goes out in one gathering
-    // write: nothing here allocates, and a frame costs one system call. A frame of more fields
-    // than fit goes out in several, still whole and in order (one writer at a time).
+namespace {
+
+// Hands a frame to put_pieces a group of pieces at a time. The header and the field sizes live
+// on the stack: nothing here allocates (one writer at a time).
+template <typename PutPieces>
+bool write_frame(Kind kind, std::initializer_list<std::string_view> fields,
+                 PutPieces&& put_pieces) {
     constexpr std::size_t group = 16;
     std::uint64_t payload = 0;
     for (const std::string_view field : fields) {
@@ -126,7 +128,7 @@ bool write_message(platform::Handle handle, Kind kind,
     std::size_t in_group = 0;
     for (const std::string_view field : fields) {
         if (in_group == group) {
-            if (!platform::write_handle_gathered(handle, std::span(pieces.data(), count))) {
+            if (!put_pieces(std::span<const std::string_view>(pieces.data(), count))) {
                 return false;
             }
             count = 0;
@@ -137,7 +139,44 @@ bool write_message(platform::Handle handle, Kind kind,
         pieces[count++] = field;
         ++in_group;
     }
-    return platform::write_handle_gathered(handle, std::span(pieces.data(), count));
+    return put_pieces(std::span<const std::string_view>(pieces.data(), count));
+}
+
+} // namespace
+
+bool write_message(platform::Handle handle, Kind kind,
+                   std::initializer_list<std::string_view> fields) {
+    // A frame goes out in one gathering write: one system call (a frame of more fields than
+    // a group goes out in several, still whole and in order).
+    return write_frame(kind, fields, [handle](std::span<const std::string_view> pieces) {
+        return platform::write_handle_gathered(handle, pieces);
+    });
+}
+
+Sender::Sender(platform::Handle handle, std::span<std::byte> ring)
+    : handle_(handle), process_(platform::current_process_id()) {
+    if (!ring.empty()) {
+        ring_.emplace(ring, handle);
+    }
+}
+
+bool Sender::write(Kind kind, std::initializer_list<std::string_view> fields) {
+    if (!ring_) {
+        return write_message(handle_, kind, fields);
+    }
+    // Published once whole (or in parts when it does not fit): a frame that the caller's
+    // death cuts short before then is never seen, and the next frame takes its place.
+    ring_->begin();
+    return write_frame(kind, fields,
+                       [this](std::span<const std::string_view> pieces) {
+                           for (const std::string_view piece : pieces) {
+                               if (!ring_->put(piece)) {
+                                   return false;
+                               }
+                           }
+                           return true;
+                       }) &&
+           ring_->publish();
 }
 
 std::string ids_field(const std::vector<std::uint64_t>& ids) {
@@ -150,7 +189,7 @@ std::string ids_field(const std::vector<std::uint64_t>& ids) {
 
 void Sender::send(Kind kind, std::initializer_list<std::string_view> fields) {
     lock();
-    if (!write_message(handle_, kind, fields)) {
+    if (!write(kind, fields)) {
         std::_Exit(101); // the host has gone: nobody reads a result any more
     }
     unlock();
@@ -173,7 +212,37 @@ bool Sender::end() {
 }
 
 void Sender::send_last(Kind kind, std::initializer_list<std::string_view> fields) {
-    (void)write_message(handle_, kind, fields);
+    (void)write(kind, fields);
+}
+
+Receiver::Receiver(platform::Handle handle, std::span<std::byte> ring) : handle_(handle) {
+    if (ring.empty()) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+    } else {
+        ring_.emplace(ring, handle);
+    }
+}
+
+bool Receiver::buffered() const {
+    return ring_ ? ended_ || ring_->available() != 0 : begin_ != end_;
+}
+
+bool Receiver::ready_to_wait() { return !ring_ || ring_->prepare_to_sleep(); }
+
+void Receiver::awake() {
+    if (ring_) {
+        ring_->awake();
+    }
+}
+
+bool Receiver::woken() {
+    if (!ring_) {
+        return true; // the pipe holds bytes, or its end
+    }
+    if (!ring_->drain_wake()) {
+        ended_ = true;
+    }
+    return buffered();
 }
 
 std::optional<Message> Receiver::next() {
@@ -185,6 +254,14 @@ std::optional<Message> Receiver::next() {
 }
 
 bool Receiver::next(Message& into) {
+    const bool read = next_frame(into);
+    if (ring_) {
+        ring_->release(); // the room it took is the writer's again
+    }
+    return read;
+}
+
+bool Receiver::next_frame(Message& into) {
     char header[header_size];
     if (!read_exact(header, header_size)) {
         return false;
@@ -261,6 +338,15 @@ bool Receiver::read_placed(const Message& message, std::size_t size) {
 }
 
 bool Receiver::read_exact(char* into, std::size_t size) {
+    while (ring_ && size > 0) {
+        if (ring_->available() == 0 && (ended_ || !ring_->wait())) {
+            ended_ = ended_ || ring_->available() == 0;
+            return false;
+        }
+        const std::size_t got = ring_->take(into, size);
+        into += got;
+        size -= got;
+    }
     while (size > 0) {
         if (begin_ == end_) {
             // A large field is read straight into its place.

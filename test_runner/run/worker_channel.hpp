@@ -1,12 +1,14 @@
 #pragma once
 
-// The one typed channel between the report host and a worker process: a pipe each way. The
-// worker sends events (a case started, finished, crashed...) and the host sends commands (run
-// these cases, finish). A message is a frame: its kind, its field count and byte count, then
-// each field as its size and bytes. The pipe grows with nothing mapped, blocks the writer when
-// the host is behind, and its end is the worker's death.
+// The one typed channel between the report host and a worker process. The worker sends events
+// (a case started, finished, crashed...) and the host sends commands (run these cases,
+// finish). A message is a frame: its kind, its field count and byte count, then each field as
+// its size and bytes. The commands go through a pipe; the events through a ring in memory both
+// processes map where there is one (worker_channel_ring.hpp: no system call per frame), else a
+// pipe too. Either blocks the writer when the host is behind, and ends with the worker's death.
 
 #include "test_runner/platform/platform.hpp"
+#include "test_runner/run/worker_channel_ring.hpp"
 
 #include <array>
 #include <atomic>
@@ -79,8 +81,8 @@ std::vector<std::pair<std::string, std::string>> pairs_of(std::string_view field
 // after which nothing else is sent: its last messages are the process's last words.
 class Sender {
 public:
-    explicit Sender(platform::Handle handle)
-        : handle_(handle), process_(platform::current_process_id()) {}
+    // With a ring, the frames go into it and the handle only wakes the host.
+    explicit Sender(platform::Handle handle, std::span<std::byte> ring = {});
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
 
@@ -100,7 +102,9 @@ public:
 private:
     void lock();
     void unlock();
+    bool write(Kind kind, std::initializer_list<std::string_view> fields);
     platform::Handle handle_;
+    std::optional<RingWriter> ring_;
     std::int64_t process_;
     std::atomic<std::uint64_t> holder_{0}; // thread id of the sender, 0 when free
     std::atomic<bool> ended_{false};
@@ -110,7 +114,8 @@ private:
 // message was cut short (its sender died writing it).
 class Receiver {
 public:
-    explicit Receiver(platform::Handle handle) : handle_(handle) {}
+    // With a ring, the frames come from it and the handle wakes this side and ends the stream.
+    explicit Receiver(platform::Handle handle, std::span<std::byte> ring = {});
     std::optional<Message> next();
     // The same into a message whose storage is reused; false where next() gives nothing.
     bool next(Message& into);
@@ -123,20 +128,34 @@ public:
         placer_ = placer;
         placer_context_ = context;
     }
+    // What a reader of several channels waits on until it becomes readable.
     platform::Handle handle() const { return handle_; }
-    // True when bytes already read wait here: next() goes on without waiting for the pipe.
-    bool buffered() const { return begin_ != end_; }
+    // True when bytes wait here already, or the stream is known to have ended: next() goes on
+    // without waiting for the other side.
+    bool buffered() const;
+    // Before the reader waits on handle(): false when bytes came meanwhile and next() has them
+    // now. Else the sender wakes the reader when it sends next.
+    bool ready_to_wait();
+    // After the wait: the reader is awake, the sender need not wake it.
+    void awake();
+    // After handle() became readable: whether next() now has something to give (a message, or
+    // the end) without waiting; false when the wake-up brought nothing.
+    bool woken();
 
 private:
     bool read_exact(char* into, std::size_t size);
     bool read_placed(const Message& message, std::size_t size);
+    bool next_frame(Message& into);
     platform::Handle handle_;
+    std::optional<RingReader> ring_;
+    bool ended_ = false; // the ring's writer has gone
     Kind placed_kind_ = Kind::Finished;
     Placer placer_ = nullptr;
     void* placer_context_ = nullptr;
-    // Left unfilled: zeroing it would touch every page of it in each process at start.
+    // A pipe's reads (none with a ring), left unfilled: zeroing it would touch every page of it
+    // in each process at start.
     static constexpr std::size_t buffer_size = 64 * 1024;
-    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+    std::unique_ptr<char[]> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
 };
