@@ -253,9 +253,9 @@ private:
         for (auto due = more_workers_due(); due && *due <= Clock::now(); due = more_workers_due()) {
             if (auto started = start_worker(); !started) {
                 // Fewer workers run the same cases, only later.
-                write_error_text("warning: " + std::to_string(slots_.size()) + " of " +
-                                 std::to_string(wanted_workers_) +
-                                 " worker processes run the tests: " + started.error() + "\n");
+                error_text("warning: " + std::to_string(slots_.size()) + " of " +
+                           std::to_string(wanted_workers_) +
+                           " worker processes run the tests: " + started.error() + "\n");
                 wanted_workers_ = slots_.size();
             }
         }
