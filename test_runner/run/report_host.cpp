@@ -155,7 +155,6 @@ public:
         wanted_workers_ = workers;
         // Slots never move: the loop holds references to them while it starts more.
         slots_.reserve(workers);
-        first_started_at_ = Clock::now();
         return start_worker();
     }
 
@@ -230,10 +229,9 @@ private:
         return {};
     }
 
-    // A worker costs a fork and its start: one more pays off only for a suite that waits longer
-    // than that. So the next one starts once a suite has waited, with every worker busy, as long
-    // as the first worker took from its start to its first event; a run of short suites is done
-    // by fewer workers than it may have. Nothing while the first has not been heard from.
+    // A worker costs a fork and its start, which a run that the first worker finishes alone
+    // need not pay: the others start once the first has been heard from, if suites still wait
+    // then (a longer wait cost runs of long suites more than it saved short runs).
     std::optional<Clock::time_point> more_workers_due() const {
         if (!more_due_ || slots_.size() >= wanted_workers_ || queue_.empty() ||
             exclusive_running_ || exclusive(queue_.front())) {
@@ -244,8 +242,7 @@ private:
 
     void note_event() {
         if (!more_due_) {
-            const Clock::time_point now = Clock::now();
-            more_due_ = now + (now - first_started_at_);
+            more_due_ = Clock::now();
         }
     }
 
@@ -1028,8 +1025,7 @@ private:
     std::size_t part_size_ = 256;
     std::size_t wanted_workers_ = 1;
     std::vector<std::int64_t> finished_workers_; // processes let go, not yet waited for
-    Clock::time_point first_started_at_;
-    std::optional<Clock::time_point> more_due_; // set by the first event
+    std::optional<Clock::time_point> more_due_;  // set by the first event
 };
 
 } // namespace
